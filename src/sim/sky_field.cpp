@@ -18,6 +18,9 @@ uint64_t splitmix(uint64_t& x)
     return z ^ (z >> 31);
 }
 
+// A coordinate as an int; a sky that has drifted or slewed far away stays far off the sensor.
+int whole(double v) { return static_cast<int>(std::clamp(v, -1e9, 1e9)); }
+
 uint64_t rotl(uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
 
 // Fraction of a Gaussian of rms SIGMA centred on C that falls between A and B.
@@ -192,11 +195,11 @@ void SkyField::expected_signal(const FieldRegion& region, int64_t t0_us, int64_t
         for (const SimStar& s : stars_) {
             const double x = s.x + offsets[k].x_px;
             const double y = s.y + 2 * offsets[k].y_rows;
-            const int c_lo = std::max(region.col0, static_cast<int>(std::floor(x - reach)));
-            const int c_hi = std::min(region.col0 + region.cols - 1, static_cast<int>(std::ceil(x + reach)));
+            const int c_lo = std::max(region.col0, whole(std::floor(x - reach)));
+            const int c_hi = std::min(region.col0 + region.cols - 1, whole(std::ceil(x + reach)));
             // Field rows whose sensor row 2r + field lies within reach of y.
-            const int r_lo = std::max(region.row0, static_cast<int>(std::floor((y - reach - region.field) / 2)));
-            const int r_hi = std::min(region.row0 + region.rows - 1, static_cast<int>(std::ceil((y + reach - region.field) / 2)));
+            const int r_lo = std::max(region.row0, whole(std::floor((y - reach - region.field) / 2)));
+            const int r_hi = std::min(region.row0 + region.rows - 1, whole(std::ceil((y + reach - region.field) / 2)));
             if (c_lo > c_hi || r_lo > r_hi)
                 continue;
             const double flux = s.flux * share * vignette(x, y);
