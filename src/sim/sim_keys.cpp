@@ -4,10 +4,10 @@ const std::vector<SimKey>& sim_keys()
 {
     static const std::vector<SimKey> keys = {
         // Sky and camera.
-        {"star_count", 0, 2000},
+        {"star_count", 0, 1000},
         {"star_brightest", 0, 1e7},
         {"star_magnitudes", 0, 15},
-        {"seeing_fwhm", 0.5, 30},
+        {"seeing_fwhm", 0.5, 20},
         {"best_focus", -1e5, 1e5},
         {"defocus_per_step", 0, 1},
         {"sky_background", 0, 65535},
@@ -21,7 +21,7 @@ const std::vector<SimKey>& sim_keys()
         {"vignetting", 0, 1},
         {"field_gain_ratio", 0, 2},
         {"lens_cap", 0, 1},
-        {"sub_steps", 1, 100},
+        {"sub_steps", 1, 50},
         {"transfer_binned_ms", 0, 60000},
         {"transfer_field_ms", 0, 60000},
         {"transfer_window_ms", 0, 60000},

@@ -9,6 +9,9 @@ namespace {
 constexpr double SENSOR_W = 752, SENSOR_H = 580;
 // Stars are scattered beyond the sensor's edges so that drift and slews bring new ones in.
 constexpr double MARGIN_X = 150, MARGIN_Y = 300;
+// A star defocused beyond this FWHM (pixels) is drawn at it: a faint disc either way, and the cost
+// of a frame stays bounded wherever the focuser has been driven.
+constexpr double MAX_FWHM = 40;
 
 uint64_t splitmix(uint64_t& x)
 {
@@ -127,7 +130,7 @@ SkyField::SkyField(const CameraSkyParams& params, uint64_t seed) : params_(param
 double SkyField::fwhm_at(double focus) const
 {
     const double blur = params_.defocus_per_step * (focus - params_.best_focus);
-    return std::sqrt(params_.seeing_fwhm * params_.seeing_fwhm + blur * blur);
+    return std::min(MAX_FWHM, std::sqrt(params_.seeing_fwhm * params_.seeing_fwhm + blur * blur));
 }
 
 double SkyField::vignette(double x, double y) const
