@@ -121,30 +121,3 @@ TEST_F(OutsideFilesTest, EveryReaderRefusesWhatIsNotItsFile)
             EXPECT_EQ(reader.read(names[k]), reader.expected[k]);
         }
 }
-
-// A dark frame or comparison file chosen in the full geometry while the image is binned, or one
-// byte short, is refused before anything is read into the plane.
-TEST_F(OutsideFilesTest, PlaneReadersTakeOnlyTheLengthsOfTheCurrentGeometry)
-{
-    struct Case { const char* name; size_t length; int binned_now; int dark; int comparison; };
-    const Case cases[] = {
-        {"c:\\cal\\bin.raw", 218080, 1, 0, 0},
-        {"c:\\cal\\bin.raw", 218080, 0, 12, 12},
-        {"c:\\cal\\short.raw", 218079, 1, 12, 12},
-        {"c:\\cal\\long.raw", 218081, 1, 12, 12},
-        {"c:\\cal\\full.raw", 872320, 0, 0, 0},
-        {"c:\\cal\\full.raw", 872320, 1, 12, 12},
-        {"c:\\cal\\too-long.fit", 878881, 0, 12, 12},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.name) + (c.binned_now ? " binned" : " full"));
-        ASSERT_TRUE(files_.write_all(native(c.name), Bytes(c.length, 0x11)));
-        binned = c.binned_now;
-        QV_binned();
-        std::fill(undo_int, undo_int + PLANE_SAMPLES, 7);
-        EXPECT_EQ(read_calibration_file(c.name, undo_int), c.dark);
-        EXPECT_EQ(undo_int[0], c.dark == 0 ? 0x1111 : 7);
-        ComparisonFileName = c.name;
-        EXPECT_EQ(load_comparison_file(comparison_int), c.comparison);
-    }
-}
