@@ -68,10 +68,7 @@ void TInfoDialog::Paint(Painter& painter)
 {
     if (!got_guide_image)
         return;
-    const auto bytes = services().files->read(services().paths->native(FOCUS_BMP));
-    if (!bytes)
-        return;
-    if (auto bmp = read_bmp(*bytes))
+    if (auto bmp = read_bmp_file(services().paths->native(FOCUS_BMP)))
         painter.draw_bitmap(*bmp, 75, 66);
     painter.set_pen({255, 0, 0}, 1);
     const int x1 = guide_ref::x1, y1 = guide_ref::y1;

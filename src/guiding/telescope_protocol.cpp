@@ -1,5 +1,6 @@
 #include "telescope_protocol.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "app/core/messages.h"
@@ -59,11 +60,13 @@ void puts_text(const std::string& text)
 
 void rx_clear() { sio().SioRxClear(Port); }
 
-// Takes up to COUNT bytes that have arrived; a negative result counts as none.
+// Takes up to COUNT bytes that have arrived; a negative result counts as none, and no more than
+// was asked for is ever taken from the buffer.
 std::string take(int count)
 {
     char buf[64];
-    const int got = sio().SioGets(Port, buf, count);
+    count = std::min(count, static_cast<int>(sizeof buf));
+    const int got = std::min(sio().SioGets(Port, buf, count), count);
     return got > 0 ? std::string(buf, static_cast<size_t>(got)) : std::string();
 }
 
