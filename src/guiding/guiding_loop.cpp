@@ -67,8 +67,14 @@ AxisPulse axis_pulse(int32_t error, int threshold, char plus, char minus, char& 
         return p;
     p.corrected = true;
     p.direction = error > 0 ? plus : minus;
-    if (p.direction != last)
-        error += backlash;
+    // After a reversal the pulse first takes up the slack of the gears. Training reads the
+    // backlash in whole pixels and may read one more than there is; a compensation beyond the
+    // slack would throw the star past the reference and the next correction would reverse again,
+    // so one pixel less is added, in thousandths of a pixel and in the error's direction.
+    if (p.direction != last) {
+        p.compensation = std::max(0, backlash - 1) * 1000;
+        error += error > 0 ? p.compensation : -p.compensation;
+    }
     last = p.direction;
     // Thousandths of a pixel over pixels per second: milliseconds.
     p.slew_time = std::abs(error / (rate > 0 ? rate : 1)) - hyst * 100;

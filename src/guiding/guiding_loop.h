@@ -7,7 +7,7 @@
 // offsets x3 / y3 of the guiding information window (camera/info_dialog.h).
 extern int fst;                      // the next guide frame is the first of a guiding run
 extern int x1dec, y1dec;             // tenths of the reference position
-extern char lastslewx, lastslewy;    // direction letter of the last RA and Dec correction
+extern char lastslewx, lastslewy;    // direction letter of the last RA and Dec pulse (guiding or training)
 
 void reset_guiding_loop();
 
@@ -26,10 +26,12 @@ struct AxisPulse {
     bool corrected = false;   // the error was above the axis threshold
     char direction = 0;       // the letter sent
     int slew_time = 0;        // pulse length in ms; no pulse unless above 0
+    int compensation = 0;     // thousandths of a pixel added for the backlash of a reversal
 };
 // The pulse for ERROR (thousandths of a pixel) on one axis: corrected above THRESHOLD, towards
-// PLUS for a positive error, else MINUS; a change against LAST adds BACKLASH to the signed error
-// (LAST takes the new letter); the length is |error / rate| less HYST x 100 ms.
+// PLUS for a positive error, else MINUS; a change against LAST lengthens the error by the
+// trained BACKLASH (pixels) less one pixel (LAST takes the new letter); the length is
+// |error / rate| less HYST x 100 ms.
 AxisPulse axis_pulse(int32_t error, int threshold, char plus, char minus, char& last, int backlash, int rate,
                      int hyst);
 
