@@ -11,15 +11,18 @@ extern char lastslewx, lastslewy;    // direction letter of the last RA and Dec 
 
 void reset_guiding_loop();
 
-// How far the guide star's brightest sample stood above the background when the reference was
-// taken; a frame whose star stands less than 30 % as high shows no usable star (a cloud) and is
-// not corrected. 0: not known yet, every measured frame counts.
-extern int reference_peak;
-// The height of the brightest sample above the background in the window of the last measurement
-// around the reference (guide_ref::x1, y1) in FREDPTR.
-int star_peak(const uint16_t* fredptr);
-// Takes the peak of the star in FREDPTR as the reference peak.
-void remember_star_peak(const uint16_t* fredptr);
+// The light of the guide star above the background when the reference was taken; a frame whose
+// star has less than 30 % of it shows no usable star (a cloud) and is not corrected. The light is
+// summed over a small box, so the brightest sample of mere noise, which can stand as high as a
+// faint star's peak, does not pass for the star. 0: not known yet, every measured frame counts.
+extern int64_t reference_flux;
+// Half the side of the box the light is summed over: 5 x 5 samples hold a guide star's core.
+constexpr int FLUX_BOX = 2;
+// The light above the background in the box around the last measurement (xcent, ycent) in
+// FREDPTR.
+int64_t star_flux(const uint16_t* fredptr);
+// Takes the light of the star in FREDPTR as the reference.
+void remember_star_flux(const uint16_t* fredptr);
 
 // One axis of a correction: the pulse a measured error asks for.
 struct AxisPulse {

@@ -139,7 +139,7 @@ TEST_F(CorrectionStepTest, NoStarNoFaintStarAndLostStar)
 {
     guide_frame(64.0, 64.0, 20000);
     reference_off_star(500, 500);
-    remember_star_peak(image_int);
+    remember_star_flux(image_int);
     x3 = y3 = 77;
     // The star has faded to noise level (a cloud): nothing is corrected, the reference stays.
     guide_frame(64.0, 64.0, 3000);
