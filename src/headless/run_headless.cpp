@@ -65,6 +65,7 @@ int run_headless(const LaunchOptions& options)
     }
 
     start_program();
+    frame.invalidate();   // the frame is shown: its first paint
     session.run_main_loop();
     collect_closed_windows();
     s = Services{};
