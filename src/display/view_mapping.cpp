@@ -7,28 +7,25 @@
 #include "window_display.h"
 
 namespace {
-// A scale from a finer grid (FINE cells) down to a coarser one (COARSE cells) and back: cell f
-// lies in coarse cell f x COARSE / FINE, and coarse cell c starts at fine cell
-// ceil(c x FINE / COARSE).
-int fine_to_coarse(int f, int fine, int coarse)
-{
-    const long long n = static_cast<long long>(f) * coarse;
-    return static_cast<int>(n >= 0 ? n / fine : -((-n + fine - 1) / fine));
-}
+long long floor_div(long long a, long long b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+long long ceil_div(long long a, long long b) { return -floor_div(-a, b); }
 
-int coarse_to_fine(int c, int fine, int coarse)
-{
-    const long long n = static_cast<long long>(c) * fine;
-    return static_cast<int>(n >= 0 ? (n + coarse - 1) / coarse : -(-n / coarse));
-}
+// A scale from a finer grid of FINE cells to a coarser one of COARSE cells, by left edges (as
+// the resampling computes it): fine cell f lies in coarse cell f x COARSE / FINE, and coarse cell
+// c starts at fine cell ceil(c x FINE / COARSE).
+int fine_to_coarse(int f, int fine, int coarse) { return static_cast<int>(floor_div(1LL * f * coarse, fine)); }
+int coarse_to_fine(int c, int fine, int coarse) { return static_cast<int>(ceil_div(1LL * c * fine, coarse)); }
 
-int floor_div(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+// Fitted, the window system stretches the bitmap by pixel centres: window pixel w shows the
+// sample under its centre, and sample s is first shown by the first pixel whose centre is on it.
+int fitted_to_image(int w, int window, int shown) { return static_cast<int>(floor_div((2LL * w + 1) * shown, 2LL * window)); }
+int image_to_fitted(int s, int window, int shown) { return static_cast<int>(ceil_div(2LL * s * window - shown, 2LL * shown)); }
 
 // The enlargement repeats pixels: columns show samples 0, 1, 2, 2, 3, 4, 4, ... and rows show
 // rows 0, 1, 1, 2, 3, 3, ... of the binned frame.
-int enlarged_column_to_image(int x) { return x - floor_div(x, 3); }
-int enlarged_row_to_image(int y) { return floor_div(2 * y + 1, 3); }
-int image_to_enlarged(int v) { return floor_div(3 * v, 2); }
+int enlarged_column_to_image(int x) { return static_cast<int>(x - floor_div(x, 3)); }
+int enlarged_row_to_image(int y) { return static_cast<int>(floor_div(2LL * y + 1, 3)); }
+int image_to_enlarged(int v) { return static_cast<int>(floor_div(3LL * v, 2)); }
 }
 
 View current_view()
@@ -59,7 +56,7 @@ ImagePoint window_to_image(WindowPoint p, const View& v)
     if (v.mode == ViewMode::Fitted) {
         if (v.client_width <= 0 || v.client_height <= 0)
             return {p.x, p.y};
-        return {fine_to_coarse(p.x, v.client_width, v.shown_width), fine_to_coarse(p.y, v.client_height, v.shown_height)};
+        return {fitted_to_image(p.x, v.client_width, v.shown_width), fitted_to_image(p.y, v.client_height, v.shown_height)};
     }
     const int x = p.x + v.scroll_x;
     const int y = p.y + v.scroll_y;
@@ -78,7 +75,7 @@ WindowPoint image_to_window(ImagePoint p, const View& v)
     if (v.mode == ViewMode::Fitted) {
         if (v.client_width <= 0 || v.client_height <= 0)
             return {p.x, p.y};
-        return {coarse_to_fine(p.x, v.client_width, v.shown_width), coarse_to_fine(p.y, v.client_height, v.shown_height)};
+        return {image_to_fitted(p.x, v.client_width, v.shown_width), image_to_fitted(p.y, v.client_height, v.shown_height)};
     }
     WindowPoint shown{p.x, p.y};
     if (v.mode == ViewMode::Enlarged)
