@@ -9,7 +9,8 @@
 #include "script.h"
 
 namespace {
-// A dialog shown headless: its requests go to the script session.
+// A dialog shown headless: its requests go to the script session. The view goes when the
+// dialog is destroyed or no longer uses it.
 class HeadlessDialogView : public DialogView {
 public:
     HeadlessDialogView(ScriptSession& s, Dialog& d) : session_(s), dialog_(d) {}
@@ -22,6 +23,11 @@ public:
         session_.modeless_destroyed(dialog_, result);
         delete this;
     }
+    void detached() override
+    {
+        session_.dialog_detached(dialog_);
+        delete this;
+    }
 private:
     ScriptSession& session_;
     Dialog& dialog_;
@@ -30,13 +36,11 @@ private:
 
 int HeadlessDialogHost::run_modal(Dialog& dialog)
 {
-    auto* view = new HeadlessDialogView(session_, dialog);
-    dialog.attach(view, true);
+    dialog.attach(new HeadlessDialogView(session_, dialog), true);
     session_.dialog_opened(dialog, true);
     dialog.SetupWindow();
     const int result = session_.run_modal(dialog);
     dialog.detach();
-    delete view;
     return result;
 }
 

@@ -74,7 +74,14 @@ ScriptSession::ScriptSession(Script script, VirtualClock& clock, std::ostream& o
 {
 }
 
-ScriptSession::~ScriptSession() = default;
+// Windows still open lose their view: nothing reaches back into a session that has gone.
+ScriptSession::~ScriptSession()
+{
+    const std::vector<OpenDialog> open = std::move(open_);
+    open_.clear();
+    for (const OpenDialog& o : open)
+        o.dialog->detach();
+}
 
 void ScriptSession::attach(HeadlessFrame* frame, HeadlessDesktop* desktop)
 {
@@ -402,6 +409,11 @@ void ScriptSession::modeless_destroyed(Dialog& dialog, int result)
         return;
     open_.erase(it);
     print("close " + std::to_string(dialog.resource()) + " " + std::to_string(result));
+}
+
+void ScriptSession::dialog_detached(Dialog& dialog)
+{
+    std::erase_if(open_, [&](const OpenDialog& o) { return o.dialog == &dialog && !o.modal; });
 }
 
 void ScriptSession::dialog_invalidated(Dialog& dialog)

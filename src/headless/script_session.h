@@ -86,6 +86,8 @@ public:
     int run_modal(Dialog& dialog);
     void modal_ended(Dialog& dialog, int result);
     void modeless_destroyed(Dialog& dialog, int result);
+    // A modeless dialog dropped without closing (a fresh program forgets its windows).
+    void dialog_detached(Dialog& dialog);
     void dialog_invalidated(Dialog& dialog);
 
 private:
