@@ -8,10 +8,12 @@
 #include "display/window_overlays.h"
 #include "display/window_display.h"
 #include "camera/camera_module.h"
+#include "camera/sequencer_commands.h"
 #include "files/files_module.h"
 #include "files/settings_file.h"
 #include "files/settings_values.h"
 #include "guiding/guiding_module.h"
+#include "processing/analysis_module.h"
 #include "processing/processing_module.h"
 #include "help_commands.h"
 #include "app/core/mouse_modes.h"
@@ -30,6 +32,7 @@ void reset_program_state()
     reset_window_display();
     reset_files_module();
     reset_processing_module();
+    reset_analysis_module();
     reset_camera_module();
     reset_guiding_module();
     clear_commands();
@@ -58,7 +61,9 @@ void register_all_commands()
     register_display_commands();
     register_files_module();
     register_processing_module();
+    register_analysis_commands();
     register_camera_module();
+    register_sequencer_commands();
     register_guiding_module();
 }
 }

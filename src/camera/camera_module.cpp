@@ -4,9 +4,11 @@
 
 #include "app/core/commands.h"
 #include "app/core/messages.h"
+#include "camera/camera_hooks.h"
+#include "camera/focus_frame.h"
+#include "camera/sequence_state.h"
 #include "camera/usb_hid.h"
 #include "camera/zr_readout.h"
-#include "camera/sequencer_commands.h"
 #include "display/display_frame.h"
 #include "display/window_display.h"
 #include "store/flags.h"
@@ -65,16 +67,20 @@ void check_binned_frame()
 }
 }
 
+CameraHooks camera_hooks;
+
 void reset_camera_module()
 {
     reset_usb_link();
     reset_readout();
-    reset_sequencer();
+    reset_sequence_state();
+    camera_hooks = {};
 }
 
 void register_camera_module()
 {
     register_command(CAMERA_CHECK_FOCUS_FRAME, check_focus_frame);
     register_command(CAMERA_CHECK_BINNED_FRAME, check_binned_frame);
-    register_sequencer_commands();
+    register_command(25, CmFocusFrame, CommandKind::Free);
+    register_command(26, CmFocusFrameReset, CommandKind::Free);
 }

@@ -670,21 +670,6 @@ void ZR_Control()
     run_sequence(image_was);
 }
 
-void CmFocusFrame()
-{
-    focus_frame = 1;
-    centre_it = 0;
-    services().desktop->set_cursor(CursorShape::Arrow);
-    if (services().frame)
-        services().frame->invalidate();   // shows the focus window until the click places it
-}
-
-void CmFocusFrameReset()
-{
-    focus_x = 312;
-    focus_y = 65;
-}
-
 void CmShowImage()
 {
     end_exp = calendar_now();

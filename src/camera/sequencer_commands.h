@@ -1,5 +1,4 @@
-// The exposure sequencer's commands and start-up values.
+// The exposure sequencer's commands: the camera command and the choice of the calibration files.
 #pragma once
 
-void reset_sequencer();
 void register_sequencer_commands();

@@ -2,6 +2,7 @@
 
 #include "app/core/commands.h"
 #include "camera/camera_hooks.h"
+#include "camera/info_dialog.h"
 #include "camera/sequence_state.h"
 #include "files/settings_file.h"
 #include "guide_training.h"
@@ -19,6 +20,8 @@ void reset_guiding_module()
     reset_telescope_dialogs();
     reset_guide_training();
     reset_guiding_loop();
+    x3 = y3 = 0;
+    guide_ref::x1 = guide_ref::y1 = 0;
 }
 
 void register_guiding_module()
