@@ -22,6 +22,7 @@
 #include "display/histogram.h"
 #include "display/window_display.h"
 #include "headless/headless_services.h"
+#include "headless/headless_surface.h"
 #include "headless/script_session.h"
 #include "headless/virtual_clock.h"
 #include "images.h"
@@ -363,7 +364,7 @@ struct HeadlessProgram {
         desktop = std::make_unique<HeadlessDesktop>(*session);
         frame = std::make_unique<HeadlessFrame>(*session);
         dialogs = std::make_unique<HeadlessDialogHost>(*session);
-        session->attach(frame.get(), desktop.get());
+        session->own_surface(std::make_unique<HeadlessSurface>(frame.get(), desktop.get()));
         Services& s = services();
         s.clock = &clock;
         s.pump = pump.get();

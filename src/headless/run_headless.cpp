@@ -4,12 +4,14 @@
 #include <ctime>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <sstream>
 
 #include "app/application.h"
 #include "app/help_commands.h"
 #include "headless_file_services.h"
 #include "headless_services.h"
+#include "headless_surface.h"
 #include "platform/paths.h"
 #include "platform/posix/install_paths.h"
 #include "platform/posix/posix_file_system.h"
@@ -51,7 +53,7 @@ int run_headless(const LaunchOptions& options)
     HeadlessDialogHost dialogs(session);
     HeadlessClipboard clipboard;
     HeadlessPrinter printer;
-    session.attach(&frame, &desktop);
+    session.own_surface(std::make_unique<HeadlessSurface>(&frame, &desktop));
 
     Services& s = services();
     s = Services{&clock, &pump, &boxes, &file_dialogs, &desktop, &dialogs, &files, &paths, &frame};

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "app/core/commands.h"
-#include "headless_surface.h"
 #include "platform/dialog.h"
 #include "platform/paths.h"
 #include "platform/services.h"
@@ -81,12 +80,6 @@ ScriptSession::~ScriptSession()
     open_.clear();
     for (const OpenDialog& o : open)
         o.dialog->detach();
-}
-
-void ScriptSession::attach(HeadlessFrame* frame, HeadlessDesktop* desktop)
-{
-    headless_surface_ = std::make_unique<HeadlessSurface>(frame, desktop);
-    surface_ = headless_surface_.get();
 }
 
 void ScriptSession::print(const std::string& line)

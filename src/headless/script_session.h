@@ -19,8 +19,6 @@
 #include "virtual_clock.h"
 
 class Dialog;
-class HeadlessFrame;
-class HeadlessDesktop;
 
 // Where the lines that act on windows land: the logic itself (headless) or the real widgets.
 class ScriptSurface {
@@ -55,9 +53,13 @@ public:
     ScriptSession(Script script, VirtualClock& clock, std::ostream& out);
     ~ScriptSession();
 
-    // The headless surface on these services (the default).
-    void attach(HeadlessFrame* frame, HeadlessDesktop* desktop);
-    // Another surface (the real window); it must outlive the session's use.
+    // The surface the session keeps (the headless one).
+    void own_surface(std::unique_ptr<ScriptSurface> surface)
+    {
+        owned_surface_ = std::move(surface);
+        surface_ = owned_surface_.get();
+    }
+    // A surface owned elsewhere (the real window); it must outlive the session's use.
     void use_surface(ScriptSurface* surface) { surface_ = surface; }
 
     // Runs the unscheduled lines until the script ends or quits, then ends the program: the
@@ -111,7 +113,7 @@ private:
     VirtualClock& clock_;
     int64_t start_us_;
     std::ostream& out_;
-    std::unique_ptr<ScriptSurface> headless_surface_;
+    std::unique_ptr<ScriptSurface> owned_surface_;
     ScriptSurface* surface_ = nullptr;
     std::string caption_ = "Skyvane";
     bool quitting_ = false;

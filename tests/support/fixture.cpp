@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "app/application.h"
+#include "headless/headless_surface.h"
 #include "platform/services.h"
 
 void ProgramTest::SetUp()
@@ -30,7 +31,7 @@ void ProgramTest::run_script(const std::string& script)
     desktop_ = std::make_unique<HeadlessDesktop>(*session_);
     frame_ = std::make_unique<HeadlessFrame>(*session_);
     dialogs_ = std::make_unique<HeadlessDialogHost>(*session_);
-    session_->attach(frame_.get(), desktop_.get());
+    session_->own_surface(std::make_unique<HeadlessSurface>(frame_.get(), desktop_.get()));
     // A new session replaces the user-facing services; the devices stay as installed.
     Services& s = services();
     s.clock = clock_.get();
