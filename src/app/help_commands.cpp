@@ -1,6 +1,6 @@
 #include "help_commands.h"
 
-#include "app/core/messages.h"
+#include "commands/messages.h"
 #include "platform/desktop.h"
 #include "platform/dialog.h"
 #include "platform/message_box.h"

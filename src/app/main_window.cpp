@@ -2,10 +2,10 @@
 
 #include <cstdio>
 
-#include "app/core/messages.h"
+#include "commands/messages.h"
 #include "display/view_mapping.h"
 #include "display/window_display.h"
-#include "app/core/mouse_modes.h"
+#include "commands/mouse_modes.h"
 #include "platform/desktop.h"
 #include "platform/main_frame.h"
 #include "platform/services.h"

@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "app/core/commands.h"
-#include "app/core/messages.h"
+#include "commands/commands.h"
+#include "commands/messages.h"
 #include "camera/camera_hooks.h"
 #include "camera/focus_frame.h"
 #include "camera/sequence_state.h"

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/core/messages.h"
+#include "commands/messages.h"
 #include "platform/message_box.h"
 #include "platform/services.h"
 

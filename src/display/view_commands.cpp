@@ -1,6 +1,6 @@
 #include "view_commands.h"
 
-#include "app/core/commands.h"
+#include "commands/commands.h"
 #include "mirror.h"
 #include "platform/desktop.h"
 #include "platform/main_frame.h"

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "app/core/caption.h"
-#include "app/core/messages.h"
+#include "commands/caption.h"
+#include "commands/messages.h"
 #include "bmp_file.h"
 #include "display_frame.h"
 #include "histogram.h"

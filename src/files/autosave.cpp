@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "app/core/messages.h"
+#include "commands/messages.h"
 #include "fits_file.h"
 #include "platform/clock.h"
 #include "platform/file_system.h"

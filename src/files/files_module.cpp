@@ -1,6 +1,6 @@
 #include "files_module.h"
 
-#include "app/core/commands.h"
+#include "commands/commands.h"
 #include "autosave.h"
 #include "export_commands.h"
 #include "fits_dialog.h"

@@ -2,7 +2,7 @@
 
 #include <ctime>
 
-#include "app/core/messages.h"
+#include "commands/messages.h"
 #include "c_numbers.h"
 #include "fits_file.h"
 #include "platform/clock.h"

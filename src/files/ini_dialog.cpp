@@ -3,7 +3,7 @@
 #include <functional>
 #include <utility>
 
-#include "app/core/messages.h"
+#include "commands/messages.h"
 #include "c_numbers.h"
 #include "platform/main_frame.h"
 #include "platform/services.h"

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "app/core/caption.h"
-#include "app/core/messages.h"
+#include "commands/caption.h"
+#include "commands/messages.h"
 #include "display/window_display.h"
 #include "file_choice.h"
 #include "fits_file.h"

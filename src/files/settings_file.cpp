@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "app/core/messages.h"
+#include "commands/messages.h"
 #include "fits_file.h"
 #include "platform/message_box.h"
 #include "platform/paths.h"

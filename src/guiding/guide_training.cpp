@@ -4,10 +4,10 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/core/commands.h"
-#include "app/core/messages.h"
-#include "app/core/stop_poll.h"
-#include "camera/info_dialog.h"
+#include "commands/commands.h"
+#include "commands/messages.h"
+#include "commands/stop_poll.h"
+#include "guiding/info_dialog.h"
 #include "camera/usb_hid.h"
 #include "camera/zr_readout.h"
 #include "display/window_display.h"
@@ -18,10 +18,10 @@
 #include "platform/event_pump.h"
 #include "platform/main_frame.h"
 #include "platform/services.h"
-#include "processing/star_centroid.h"
+#include "star/star_centroid.h"
 #include "store/flags.h"
 #include "store/planes.h"
-#include "telescope_protocol.h"
+#include "telescope/telescope_protocol.h"
 
 int fst_run = 1;
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "camera/info_dialog.h"
+#include "guiding/info_dialog.h"
 
 namespace {
 struct AxisWatch {

@@ -4,10 +4,10 @@
 #include <cstdlib>
 #include <memory>
 
-#include "app/core/commands.h"
-#include "app/core/messages.h"
-#include "app/core/stop_poll.h"
-#include "camera/info_dialog.h"
+#include "commands/commands.h"
+#include "commands/messages.h"
+#include "commands/stop_poll.h"
+#include "guiding/info_dialog.h"
 #include "camera/focus_frame.h"
 #include "camera/sequence_state.h"
 #include "camera/usb_hid.h"
@@ -19,11 +19,11 @@
 #include "platform/desktop.h"
 #include "platform/event_pump.h"
 #include "platform/services.h"
-#include "processing/star_centroid.h"
+#include "star/star_centroid.h"
 #include "store/flags.h"
 #include "store/geometry.h"
 #include "store/planes.h"
-#include "telescope_protocol.h"
+#include "telescope/telescope_protocol.h"
 
 int fst = 1;
 int x1dec = 0, y1dec = 0;

@@ -1,18 +1,18 @@
 #include "guiding_module.h"
 
-#include "app/core/commands.h"
+#include "commands/commands.h"
 #include "camera/camera_hooks.h"
-#include "camera/info_dialog.h"
+#include "guiding/info_dialog.h"
 #include "camera/sequence_state.h"
 #include "files/settings_file.h"
 #include "guide_training.h"
 #include "guiding_loop.h"
-#include "processing/merge_images.h"
+#include "analysis/merge_images.h"
 #include "self_guiding.h"
 #include "stacking.h"
 #include "store/planes.h"
-#include "telescope_dialogs.h"
-#include "telescope_protocol.h"
+#include "telescope/telescope_dialogs.h"
+#include "telescope/telescope_protocol.h"
 
 void reset_guiding_module()
 {

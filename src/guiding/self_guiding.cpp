@@ -1,7 +1,7 @@
 #include "self_guiding.h"
 
-#include "app/core/messages.h"
-#include "camera/info_dialog.h"
+#include "commands/messages.h"
+#include "guiding/info_dialog.h"
 #include "camera/sequence_state.h"
 #include "camera/usb_hid.h"
 #include "camera/zr_readout.h"
@@ -11,11 +11,11 @@
 #include "guiding_loop.h"
 #include "platform/main_frame.h"
 #include "platform/services.h"
-#include "processing/star_centroid.h"
+#include "star/star_centroid.h"
 #include "store/flags.h"
 #include "store/geometry.h"
 #include "store/planes.h"
-#include "telescope_protocol.h"
+#include "telescope/telescope_protocol.h"
 
 using guide_ref::x1;
 using guide_ref::y1;

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "camera/sequence_state.h"
-#include "processing/star_centroid.h"
+#include "star/star_centroid.h"
 #include "store/flags.h"
 #include "store/geometry.h"
 #include "store/planes.h"

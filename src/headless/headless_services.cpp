@@ -6,7 +6,7 @@
 #include "app/main_window.h"
 #include "null_painter.h"
 #include "platform/dialog.h"
-#include "script.h"
+#include "script/script.h"
 
 namespace {
 // A dialog shown headless: its requests go to the script session. The view goes when the

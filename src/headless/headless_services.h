@@ -9,7 +9,7 @@
 #include "platform/file_dialog.h"
 #include "platform/main_frame.h"
 #include "platform/message_box.h"
-#include "script_session.h"
+#include "script/script_session.h"
 
 class HeadlessBoxes : public MessageBoxes {
 public:

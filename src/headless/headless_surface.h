@@ -1,6 +1,6 @@
 // The headless surface: script lines go straight to the logic, as the window's events would.
 #pragma once
-#include "script_session.h"
+#include "script/script_session.h"
 
 class HeadlessFrame;
 class HeadlessDesktop;

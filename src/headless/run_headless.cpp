@@ -16,11 +16,11 @@
 #include "platform/posix/install_paths.h"
 #include "platform/posix/posix_file_system.h"
 #include "platform/services.h"
-#include "processing/modeless_window.h"
-#include "script.h"
-#include "script_session.h"
-#include "virtual_clock.h"
-#include "wiring/devices.h"
+#include "windows/modeless_window.h"
+#include "script/script.h"
+#include "script/script_session.h"
+#include "script/virtual_clock.h"
+#include "devices/devices.h"
 
 int run_headless(const LaunchOptions& options)
 {

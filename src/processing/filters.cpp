@@ -4,14 +4,14 @@
 #include <memory>
 #include <string>
 
-#include "app/core/commands.h"
+#include "commands/commands.h"
 #include "display/window_display.h"
 #include "filter_dialogs.h"
 #include "filter_kernels.h"
 #include "platform/desktop.h"
 #include "platform/main_frame.h"
 #include "platform/services.h"
-#include "progress_dialog.h"
+#include "windows/progress_dialog.h"
 #include "store/flags.h"
 #include "store/geometry.h"
 #include "store/history.h"

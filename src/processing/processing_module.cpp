@@ -1,8 +1,8 @@
 #include "processing_module.h"
 
-#include "app/core/commands.h"
+#include "commands/commands.h"
 #include "filters.h"
-#include "progress_dialog.h"
+#include "windows/progress_dialog.h"
 #include "stretch.h"
 #include "stretch_dialogs.h"
 

@@ -7,13 +7,13 @@
 #include <memory>
 #include <string>
 
-#include "app/core/commands.h"
+#include "commands/commands.h"
 #include "display/histogram.h"
 #include "display/window_display.h"
 #include "filter_kernels.h"
 #include "platform/desktop.h"
 #include "platform/services.h"
-#include "progress_dialog.h"
+#include "windows/progress_dialog.h"
 #include "store/flags.h"
 #include "store/geometry.h"
 #include "store/history.h"

@@ -14,8 +14,8 @@
 #include <QToolBar>
 #include <QToolButton>
 
-#include "app/core/commands.h"
-#include "app/core/menu_table.h"
+#include "commands/commands.h"
+#include "commands/menu_table.h"
 #include "client_view.h"
 #include "control_bar_icons.h"
 

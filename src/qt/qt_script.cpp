@@ -6,15 +6,15 @@
 #include <iostream>
 
 #include "app/application.h"
-#include "headless/script_session.h"
-#include "headless/virtual_clock.h"
+#include "script/script_session.h"
+#include "script/virtual_clock.h"
 #include "main_frame_window.h"
 #include "platform/services.h"
-#include "processing/modeless_window.h"
+#include "windows/modeless_window.h"
 #include "qt_backend.h"
 #include "qt_script_services.h"
 #include "qt_script_surface.h"
-#include "wiring/devices.h"
+#include "devices/devices.h"
 
 int run_window_script(Script script, const LaunchOptions& options)
 {

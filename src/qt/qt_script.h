@@ -3,7 +3,7 @@
 // there; the lines reach the program through the window's own widgets and events, and `shot`
 // takes pictures of it.
 #pragma once
-#include "headless/script.h"
+#include "script/script.h"
 #include "platform/launch_options.h"
 
 // Runs SCRIPT in the window (the QApplication exists); returns the exit code.

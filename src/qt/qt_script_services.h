@@ -5,7 +5,7 @@
 #include <QPointer>
 #include <map>
 
-#include "headless/script_session.h"
+#include "script/script_session.h"
 #include "platform/desktop.h"
 #include "platform/dialog.h"
 #include "platform/event_pump.h"

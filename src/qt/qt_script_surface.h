@@ -1,7 +1,7 @@
 // The real window as a script surface: mouse lines become mouse events on the client view, dialog
 // lines act on the dialog's widgets, and between lines the window system catches up (repaints).
 #pragma once
-#include "headless/script_session.h"
+#include "script/script_session.h"
 
 class Desktop;
 class MainFrameWindow;

@@ -13,7 +13,7 @@
 #include "platform/services.h"
 #include "qt_backend.h"
 #include "qt_script.h"
-#include "wiring/devices.h"
+#include "devices/devices.h"
 
 int run_qt(int argc, char** argv, const LaunchOptions& options)
 {

@@ -27,8 +27,8 @@
 #include <memory>
 
 #include "app/application.h"
-#include "app/core/commands.h"
-#include "app/core/menu_table.h"
+#include "commands/commands.h"
+#include "commands/menu_table.h"
 #include "platform/dialog.h"
 #include "platform/services.h"
 #include "qt/client_view.h"

@@ -10,12 +10,12 @@
 
 #include "headless/headless_file_services.h"
 #include "headless/headless_services.h"
-#include "headless/script_session.h"
-#include "headless/virtual_clock.h"
+#include "script/script_session.h"
+#include "script/virtual_clock.h"
 #include "platform/paths.h"
 #include "platform/posix/posix_file_system.h"
 #include "platform/services.h"
-#include "wiring/devices.h"
+#include "devices/devices.h"
 
 class ProgramTest : public testing::Test {
 protected:

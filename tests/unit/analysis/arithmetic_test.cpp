@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "analysis_support.h"
+#include "support/analysis_support.h"
 #include "processing/image_arithmetic.h"
 #include "platform/file_system.h"
-#include "processing/merge_images.h"
+#include "analysis/merge_images.h"
 #include "store/flags.h"
 #include "store/history.h"
 #include "support/fixture.h"

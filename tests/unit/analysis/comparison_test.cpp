@@ -2,10 +2,10 @@
 
 #include <cstring>
 
-#include "analysis_support.h"
+#include "support/analysis_support.h"
 #include "platform/file_system.h"
 #include "platform/services.h"
-#include "processing/merge_images.h"
+#include "analysis/merge_images.h"
 #include "store/flags.h"
 #include "support/fixture.h"
 

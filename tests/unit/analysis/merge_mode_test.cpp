@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "analysis_support.h"
-#include "app/core/commands.h"
+#include "support/analysis_support.h"
+#include "commands/commands.h"
 #include "display/window_display.h"
-#include "processing/merge_images.h"
+#include "analysis/merge_images.h"
 #include "store/flags.h"
 #include "support/fixture.h"
 

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "analysis_support.h"
+#include "support/analysis_support.h"
 #include "display/histogram.h"
-#include "processing/analysis_views.h"
-#include "processing/photometry.h"
+#include "analysis/analysis_views.h"
+#include "analysis/photometry.h"
 #include "store/flags.h"
 #include "support/fixture.h"
 

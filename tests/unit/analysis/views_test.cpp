@@ -2,13 +2,13 @@
 
 #include <cstring>
 
-#include "analysis_support.h"
+#include "support/analysis_support.h"
 #include "display/histogram.h"
 #include "files/fits_file.h"
 #include "platform/clock.h"
 #include "platform/services.h"
-#include "processing/analysis_views.h"
-#include "processing/image_label.h"
+#include "analysis/analysis_views.h"
+#include "analysis/image_label.h"
 #include "store/flags.h"
 #include "store/history.h"
 #include "support/fixture.h"

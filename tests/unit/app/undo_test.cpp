@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/core/commands.h"
+#include "commands/commands.h"
 #include "store/flags.h"
 #include "store/geometry.h"
 #include "store/history.h"

@@ -3,15 +3,15 @@
 // their ends), and a full frame fitted to the window.
 #include <gtest/gtest.h>
 
-#include "app/core/mouse_modes.h"
+#include "commands/mouse_modes.h"
 #include "app/main_window.h"
 #include "display/window_display.h"
-#include "processing/analysis_views.h"
-#include "processing/photometry.h"
+#include "analysis/analysis_views.h"
+#include "analysis/photometry.h"
 #include "store/flags.h"
 #include "store/geometry.h"
 #include "support/fixture.h"
-#include "unit/analysis/analysis_support.h"
+#include "support/analysis_support.h"
 
 namespace {
 struct Pt {

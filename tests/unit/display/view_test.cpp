@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/core/commands.h"
+#include "commands/commands.h"
 #include "display/histogram.h"
 #include "display/mirror.h"
 #include "display/window_display.h"

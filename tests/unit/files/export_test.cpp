@@ -1,6 +1,6 @@
 #include <cstdlib>
 
-#include "app/core/commands.h"
+#include "commands/commands.h"
 #include "display/bmp_file.h"
 #include "display/window_display.h"
 #include "files/file_choice.h"

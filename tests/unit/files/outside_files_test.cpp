@@ -8,14 +8,14 @@
 #include <algorithm>
 #include <functional>
 
-#include "camera/calibration.h"
+#include "imaging/calibration.h"
 #include "display/window_display.h"
 #include "files/fits_file.h"
 #include "files/raw_file.h"
 #include "files/settings_file.h"
 #include "files_fixture.h"
-#include "headless/script.h"
-#include "processing/merge_images.h"
+#include "script/script.h"
+#include "analysis/merge_images.h"
 #include "sim/sim_config.h"
 #include "store/flags.h"
 #include "store/geometry.h"

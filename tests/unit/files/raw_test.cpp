@@ -1,6 +1,6 @@
 #include <cstring>
 
-#include "app/core/caption.h"
+#include "commands/caption.h"
 #include "files/file_choice.h"
 #include "files/fits_file.h"
 #include "files/raw_file.h"

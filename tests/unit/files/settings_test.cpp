@@ -2,7 +2,7 @@
 #include <limits>
 
 #include "app/application.h"
-#include "app/core/commands.h"
+#include "commands/commands.h"
 #include "files/settings_file.h"
 #include "files/settings_values.h"
 #include "files_fixture.h"

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "camera/info_dialog.h"
+#include "guiding/info_dialog.h"
 #include "guiding/guide_watch.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "camera/info_dialog.h"
+#include "guiding/info_dialog.h"
 #include "camera/sequence_state.h"
 #include "camera/zr_readout.h"
 #include "files/settings_values.h"

@@ -6,17 +6,17 @@
 #include <cmath>
 #include <memory>
 
-#include "camera/info_dialog.h"
+#include "guiding/info_dialog.h"
 #include "camera/usb_hid.h"
 #include "camera/sequence_state.h"
 #include "files/settings_values.h"
 #include "guiding/guide_training.h"
 #include "guiding/guiding_loop.h"
 #include "guiding/stacking.h"
-#include "guiding/telescope_protocol.h"
+#include "telescope/telescope_protocol.h"
 #include "platform/services.h"
-#include "processing/star_centroid.h"
-#include "serial_recorder.h"
+#include "star/star_centroid.h"
+#include "support/serial_recorder.h"
 #include "store/flags.h"
 #include "store/geometry.h"
 #include "store/planes.h"

@@ -7,12 +7,12 @@
 #include <cstdio>
 
 #include "camera/camera_hooks.h"
-#include "camera/info_dialog.h"
+#include "guiding/info_dialog.h"
 #include "camera/sequence_state.h"
 #include "camera/zr_readout.h"
 #include "files/settings_values.h"
 #include "guiding/guiding_loop.h"
-#include "guiding/telescope_protocol.h"
+#include "telescope/telescope_protocol.h"
 #include "sky_run.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "camera/camera_hooks.h"
 #include "camera/sequence_state.h"
 #include "camera/zr_readout.h"
-#include "processing/merge_images.h"
+#include "analysis/merge_images.h"
 #include "files/settings_values.h"
 #include "sky_run.h"
 

@@ -8,7 +8,7 @@
 
 #include "processing/filter_kernels.h"
 #include "processing/filters.h"
-#include "processing/progress_dialog.h"
+#include "windows/progress_dialog.h"
 #include "processing/stretch.h"
 #include "store/flags.h"
 #include "store/geometry.h"

@@ -4,7 +4,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "headless/virtual_clock.h"
+#include "script/virtual_clock.h"
 #include "sim/mount_model.h"
 #include "sim/sim_config.h"
 

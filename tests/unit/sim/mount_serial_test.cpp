@@ -7,7 +7,7 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include "headless/virtual_clock.h"
+#include "script/virtual_clock.h"
 #include "platform/posix/posix_serial_library.h"
 #include "sim/mount_model.h"
 #include "sim/serial_sim.h"
