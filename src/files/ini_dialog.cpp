@@ -124,8 +124,8 @@ TINIDialog::TINIDialog() : Dialog(RESOURCE, "Set Program Defaults", 540, 560, in
         Show_Interface_Details = Debug_Mode;
         ShowValues();
     });
-    on_click(ID_SWAP_NS, [this] { ReadNumbers(); std::swap(n, s); ShowValues(); });
-    on_click(ID_SWAP_EW, [this] { ReadNumbers(); std::swap(e, w); ShowValues(); });
+    on_click(ID_SWAP_NS, [this] { ReadNumbers(); std::swap(dir::n, dir::s); ShowValues(); });
+    on_click(ID_SWAP_EW, [this] { ReadNumbers(); std::swap(dir::e, dir::w); ShowValues(); });
     on_click(ID_SET_DIRECTORY, [this] { ReadNumbers(); SetDirectory(); ShowValues(); });
 }
 
@@ -162,8 +162,8 @@ void TINIDialog::ShowValues()
     SetCheck(ID_DISABLE_INTERRUPTS, disable_interrupts ? 1 : 0);
     SetCheck(ID_APPLY_CORRECTION, apply_correction ? 1 : 0);
     SetCheck(ID_DEBUG, Debug_Mode ? 1 : 0);
-    SetCheck(ID_SWAP_NS, n == 's' ? 1 : 0);
-    SetCheck(ID_SWAP_EW, e == 'w' ? 1 : 0);
+    SetCheck(ID_SWAP_NS, dir::n == 's' ? 1 : 0);
+    SetCheck(ID_SWAP_EW, dir::e == 'w' ? 1 : 0);
     SetText(ID_SUBDIR, auto_save_subdir);
 }
 

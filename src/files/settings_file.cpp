@@ -161,7 +161,7 @@ Bytes settings_record()
     b.push_back(static_cast<uint8_t>(one_zero(disable_interrupts)));
     put16(b, hystx);
     put16(b, hysty);
-    for (char c : {n, s, e, w})
+    for (char c : {dir::n, dir::s, dir::e, dir::w})
         b.push_back(static_cast<uint8_t>(c));
     put_card(b, quoted_card("OBJECT  = '", FITS_Obj));
     put_card(b, quoted_card("TELESCOP= '", FITS_Tel));
@@ -266,10 +266,10 @@ int LoadINIFile(const std::string& path)
     const char ln = static_cast<char>(letters[0]), ls = static_cast<char>(letters[1]);
     const char le = static_cast<char>(letters[2]), lw = static_cast<char>(letters[3]);
     if (check(is_direction_set(ln, ls, 'n', 's') && is_direction_set(le, lw, 'e', 'w'))) {
-        n = ln;
-        s = ls;
-        e = le;
-        w = lw;
+        dir::n = ln;
+        dir::s = ls;
+        dir::e = le;
+        dir::w = lw;
     }
     std::string* cards[] = {&FITS_Obj, &FITS_Tel, &FITS_Ins, &FITS_Obs, &FITS_Src};
     for (auto* card : cards) {

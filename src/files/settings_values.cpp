@@ -15,7 +15,9 @@ int ignore_small;
 char telescope;
 int disable_interrupts;
 int hystx, hysty;
+namespace dir {
 char n, s, e, w;
+}
 std::string FITS_Obj, FITS_Tel, FITS_Ins, FITS_Obs, FITS_Src;
 std::string FITS_His, FITS_Com;
 std::string FITS_Filter;
@@ -46,10 +48,10 @@ void reset_settings_values()
     telescope = 'n';
     disable_interrupts = 1;
     hystx = hysty = 0;
-    n = 'n';
-    s = 's';
-    e = 'e';
-    w = 'w';
+    dir::n = 'n';
+    dir::s = 's';
+    dir::e = 'e';
+    dir::w = 'w';
     FITS_Obj.clear();
     FITS_Tel.clear();
     FITS_Ins = "Halvoran CCD";

@@ -19,7 +19,11 @@ extern int ignore_small;         // ignore drifts below one pixel
 extern char telescope;           // 'l' Meade LX200, 'b' control box, 'n' none
 extern int disable_interrupts;   // disable interrupts during the image download
 extern int hystx, hysty;         // hysteresis 0..20
-extern char n, s, e, w;          // the letters sent for north, south, east and west
+// The letters sent for north, south, east and west ("Swap n/s direction" and "Swap e/w
+// direction" exchange them).
+namespace dir {
+extern char n, s, e, w;
+}
 extern std::string FITS_Obj, FITS_Tel, FITS_Ins, FITS_Obs, FITS_Src;
 extern std::string FITS_His, FITS_Com;   // up to 255 characters each
 extern std::string FITS_Filter;

@@ -73,7 +73,7 @@ bool training_step(char letter, int ms)
     drive_slew();
     // The gears of the axis are now engaged this way: the backlash of the next correction counts
     // from here.
-    (letter == n || letter == s ? lastslewy : lastslewx) = letter;
+    (letter == dir::n || letter == dir::s ? lastslewy : lastslewx) = letter;
     send_command(889);
     if (stopped())
         return false;
@@ -99,7 +99,7 @@ bool run_training(uint16_t* fredptr)
     if (telescope == 'b' && fst_run) {
         // The box's relays are exercised once per program run before the first training.
         fst_run = 0;
-        for (char letter : {n, s, e, w}) {
+        for (char letter : {dir::n, dir::s, dir::e, dir::w}) {
             slewdir = letter;
             slew_time = 1;
             drive_slew();
@@ -128,10 +128,10 @@ bool run_training(uint16_t* fredptr)
     p.y[1] = ycent;
     struct Step { char letter; int ms; int* x; int* y; };
     const Step steps[8] = {
-        {n, dec_ms, nullptr, &p.y[2]}, {n, dec_ms, nullptr, &p.y[3]},
-        {s, dec_ms, nullptr, &p.y[4]}, {s, dec_ms, &p.x[1], &p.y[5]},
-        {e, ra_ms, &p.x[2], nullptr},  {e, ra_ms, &p.x[3], nullptr},
-        {w, ra_ms, &p.x[4], nullptr},  {w, ra_ms, &p.x[5], nullptr},
+        {dir::n, dec_ms, nullptr, &p.y[2]}, {dir::n, dec_ms, nullptr, &p.y[3]},
+        {dir::s, dec_ms, nullptr, &p.y[4]}, {dir::s, dec_ms, &p.x[1], &p.y[5]},
+        {dir::e, ra_ms, &p.x[2], nullptr},  {dir::e, ra_ms, &p.x[3], nullptr},
+        {dir::w, ra_ms, &p.x[4], nullptr},  {dir::w, ra_ms, &p.x[5], nullptr},
     };
     for (const Step& step : steps) {
         if (!training_step(step.letter, step.ms))

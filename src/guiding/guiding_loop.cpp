@@ -197,11 +197,11 @@ int guide_telescope(const uint16_t* fredptr)
             messages(50, runaway_text(axis));
             return give_up();
         }
-    const AxisPulse ra = axis_pulse(dx, ignore_small ? 1000 : 20, e, w, lastslewx, backlashx, slewx, hystx);
+    const AxisPulse ra = axis_pulse(dx, ignore_small ? 1000 : 20, dir::e, dir::w, lastslewx, backlashx, slewx, hystx);
     correct_axis(GuideAxis::RA, dx, ra, slewx);
     if (Losmandy_pause)
         wait_ms(70);
-    const AxisPulse dec = axis_pulse(dy, ignore_small ? 1000 : 30, n, s, lastslewy, backlashy, slewy, hysty);
+    const AxisPulse dec = axis_pulse(dy, ignore_small ? 1000 : 30, dir::n, dir::s, lastslewy, backlashy, slewy, hysty);
     correct_axis(GuideAxis::Dec, dy, dec, slewy);
     return 0;
 }

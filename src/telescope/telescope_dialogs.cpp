@@ -247,8 +247,8 @@ void TMTDialog::EvHScroll(ScrollCode code, int pos)
 {
     SetScrollPos(SCROLL_EW, ARROW_CENTRE);
     switch (arrow_of(code, pos)) {
-    case Arrow::UpLeft: start_lx200_move(::w); break;
-    case Arrow::DownRight: start_lx200_move(::e); break;
+    case Arrow::UpLeft: start_lx200_move(dir::w); break;
+    case Arrow::DownRight: start_lx200_move(dir::e); break;
     case Arrow::Released: end_lx200_move(); break;
     case Arrow::None: break;
     }
@@ -259,8 +259,8 @@ void TMTDialog::EvVScroll(ScrollCode code, int pos)
 {
     SetScrollPos(SCROLL_NS, ARROW_CENTRE);
     switch (arrow_of(code, pos)) {
-    case Arrow::UpLeft: start_lx200_move(::n); break;
-    case Arrow::DownRight: start_lx200_move(::s); break;
+    case Arrow::UpLeft: start_lx200_move(dir::n); break;
+    case Arrow::DownRight: start_lx200_move(dir::s); break;
     case Arrow::Released: end_lx200_move(); break;
     case Arrow::None: break;
     }
@@ -324,8 +324,8 @@ void TCBDialog::EvHScroll(ScrollCode code, int pos)
 {
     SetScrollPos(SCROLL_LEFT_RIGHT, ARROW_CENTRE);
     switch (arrow_of(code, pos)) {
-    case Arrow::UpLeft: start_box_move(::w); break;
-    case Arrow::DownRight: start_box_move(::e); break;
+    case Arrow::UpLeft: start_box_move(dir::w); break;
+    case Arrow::DownRight: start_box_move(dir::e); break;
     case Arrow::Released: end_box_move(); break;
     case Arrow::None: break;
     }
@@ -335,8 +335,8 @@ void TCBDialog::EvVScroll(ScrollCode code, int pos)
 {
     SetScrollPos(SCROLL_UP_DOWN, ARROW_CENTRE);
     switch (arrow_of(code, pos)) {
-    case Arrow::UpLeft: start_box_move(::n); break;
-    case Arrow::DownRight: start_box_move(::s); break;
+    case Arrow::UpLeft: start_box_move(dir::n); break;
+    case Arrow::DownRight: start_box_move(dir::s); break;
     case Arrow::Released: end_box_move(); break;
     case Arrow::None: break;
     }

@@ -6,7 +6,7 @@
 #include <string>
 
 // State of the port and of the moves (the interface choice, port and direction letters are
-// settings: telescope, slewcom, n/s/e/w, gotcontrolbox in files/settings_values.h).
+// settings: telescope, slewcom, dir::n/s/e/w, gotcontrolbox in files/settings_values.h).
 extern int Port;                 // 0 COM1, 1 COM2
 extern int comfound;             // the port is open
 extern int Baud, Parity, StopBits, DataBits;

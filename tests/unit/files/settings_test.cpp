@@ -50,7 +50,7 @@ TEST_F(FilesTest, SettingsRoundTripThroughTheFile)
     auto_save_num = 65530; FITS_Diff = -11; star_mask = 13; slewcom = '2'; slewdefault = 2;
     default_back = 'g'; focus_delay = 0; slewx = 7; slewy = 300; backlashx = 20; backlashy = 3;
     ignore_small = 1; telescope = 'b'; disable_interrupts = 0; hystx = 5; hysty = 19;
-    n = 's'; s = 'n'; e = 'w'; w = 'e';
+    dir::n = 's'; dir::s = 'n'; dir::e = 'w'; dir::w = 'e';
     FITS_Obj = "M42 'Orion'"; FITS_Tel = "LX200"; FITS_Ins = "QV9"; FITS_Obs = "me"; FITS_Src = "garden";
     FITS_His = std::string(100, 'h'); FITS_Com = "c"; FITS_Filter = "Red";
     FITS_Aperture = 12.5; FITS_Focallen = -80.25; FITS_SBIG = 0; apply_correction = 0; Losmandy_pause = 1;
@@ -64,7 +64,7 @@ TEST_F(FilesTest, SettingsRoundTripThroughTheFile)
     EXPECT_EQ(back_r, 90); EXPECT_EQ(focus_delay, 0); EXPECT_EQ(slewx, 7); EXPECT_EQ(slewy, 300);
     EXPECT_EQ(backlashx, 20); EXPECT_EQ(backlashy, 3); EXPECT_EQ(ignore_small, 1); EXPECT_EQ(telescope, 'b');
     EXPECT_EQ(disable_interrupts, 0); EXPECT_EQ(hystx, 5); EXPECT_EQ(hysty, 19);
-    EXPECT_EQ(std::string({n, s, e, w}), "snwe");
+    EXPECT_EQ(std::string({dir::n, dir::s, dir::e, dir::w}), "snwe");
     EXPECT_EQ(FITS_Obj, "M42 ");   // a text ends at its first apostrophe
     EXPECT_EQ(FITS_Tel, "LX200"); EXPECT_EQ(FITS_Ins, "QV9"); EXPECT_EQ(FITS_Src, "garden");
     EXPECT_EQ(FITS_His, std::string(100, 'h') + std::string(155, ' '));
@@ -97,7 +97,7 @@ TEST_F(FilesTest, BadFieldsKeepTheirPreviousValueAndTheFileIsRewritten)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         reset_settings_values();
-        telescope = 'l'; backlashx = 4; ignore_small = 1; disable_interrupts = 1; hystx = 2; e = 'w'; w = 'e';
+        telescope = 'l'; backlashx = 4; ignore_small = 1; disable_interrupts = 1; hystx = 2; dir::e = 'w'; dir::w = 'e';
         FITS_Obj = "old";
         ASSERT_EQ(SaveINIFile(), 0);
         auto b = bytes_of(INI_FILE);
@@ -105,7 +105,7 @@ TEST_F(FilesTest, BadFieldsKeepTheirPreviousValueAndTheFileIsRewritten)
         const std::string later = "OBJECT  = 'new'";
         std::copy(later.begin(), later.end(), b.begin() + 36);
         write_bytes(INI_FILE, b);
-        telescope = 'b'; backlashx = 9; ignore_small = 0; disable_interrupts = 0; hystx = 3; e = 'e'; w = 'w';
+        telescope = 'b'; backlashx = 9; ignore_small = 0; disable_interrupts = 0; hystx = 3; dir::e = 'e'; dir::w = 'w';
         EXPECT_EQ(LoadINIFile(), 0);
         EXPECT_EQ(FITS_Obj, "new");   // read past the bad field
         const auto rewritten = bytes_of(INI_FILE);
@@ -121,7 +121,7 @@ TEST_F(FilesTest, BadFieldsKeepTheirPreviousValueAndTheFileIsRewritten)
             EXPECT_EQ(hystx, 3);
         }
         if (std::string(c.what) == "e letter") {
-            EXPECT_EQ(std::string({e, w}), "ew");
+            EXPECT_EQ(std::string({dir::e, dir::w}), "ew");
         }
     }
 }
@@ -269,7 +269,7 @@ press 1
     EXPECT_EQ(backlashx, 0);
     EXPECT_EQ(hysty, 0);
     EXPECT_EQ(telescope, 'l');
-    EXPECT_EQ(std::string({n, s}), "sn");
+    EXPECT_EQ(std::string({dir::n, dir::s}), "sn");
     EXPECT_EQ(auto_save_dir, "c:\\AUTOSAVE\\night2");
     EXPECT_TRUE(frame_->telescope_button());
     const std::string t = transcript();

@@ -156,7 +156,7 @@ TEST_F(GuidingSkyTest, FlippedMountIsStoppedAsARunawayAndGuidesOnceEastAndWestAr
     const double stopped = log_time_ms();
     const TruthStats wrong = stats(started + 2000, started + 2000, stopped);
     const std::string runaway = transcript();
-    std::swap(e, w);   // "Swap e/w direction"
+    std::swap(dir::e, dir::w);   // "Swap e/w direction"
     save_settings();
     picture_and_pick();
     const double t0 = guide(20);

@@ -188,7 +188,7 @@ TEST_F(TelescopeDialogTest, ArrowsMoveWithTheChosenSpeedAndIgnoreASecondPress)
 
 TEST_F(TelescopeDialogTest, SwapSettingApplyToTheArrows)
 {
-    std::swap(::e, ::w);
+    std::swap(dir::e, dir::w);
     drive("scroll 118 lineup");
     EXPECT_EQ(sent_after_open(), "#:RS##:Me#");   // the left arrow, with east and west swapped
 }

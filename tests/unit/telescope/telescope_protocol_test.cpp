@@ -89,9 +89,9 @@ TEST_F(ProtocolTest, DirectionLettersAndSwapSettings)
         EXPECT_EQ(serial->written(), std::string(c.box) + std::string(1, '\0')) << c.dir;
     }
     // "Swap e/w direction": what the guiding code calls east goes out as the west bytes.
-    std::swap(::e, ::w);
+    std::swap(dir::e, dir::w);
     serial->calls.clear();
-    slewdir = ::e;
+    slewdir = dir::e;
     drive_slew();
     EXPECT_EQ(serial->written(), std::string("\x08\x18\x00", 3));
     serial->calls.clear();

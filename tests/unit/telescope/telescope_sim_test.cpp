@@ -99,13 +99,13 @@ TEST_F(SimulatedTelescopeTest, GuidePulseMovesTheSkyTheCameraSees)
     telescope = 'l';
     comm_check();
     ASSERT_EQ(comfound, 1);
-    slewdir = ::e;
+    slewdir = dir::e;
     slew_time = 1000;
     drive_slew();
     auto row = last_log_row();
     ASSERT_EQ(row.size(), 3u);
     EXPECT_NEAR(row[1], 2.0, 0.01);   // east: +x at the default guide rate of 2 px/s
-    slewdir = ::n;
+    slewdir = dir::n;
     slew_time = 500;
     drive_slew();
     row = last_log_row();
@@ -121,7 +121,7 @@ TEST_F(SimulatedTelescopeTest, ControlBoxPulseOnTheSlowLine)
     EXPECT_EQ(gotcontrolbox, 1);
     interface_CR();
     clock_->spend(200);   // the reset's three bytes take 100 ms on the line
-    slewdir = ::w;
+    slewdir = dir::w;
     slew_time = 1000;
     drive_slew();
     // The run byte leaves only once the select byte has reached the box, and the off byte takes as
