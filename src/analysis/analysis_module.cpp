@@ -18,7 +18,7 @@ void reset_analysis_module()
     collect_closed_windows();
 }
 
-void register_analysis_commands()
+void register_analysis_module()
 {
     register_pick_star();
     register_merge_images();

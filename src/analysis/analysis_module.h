@@ -2,4 +2,4 @@
 #pragma once
 
 void reset_analysis_module();
-void register_analysis_commands();
+void register_analysis_module();

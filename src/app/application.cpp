@@ -1,26 +1,26 @@
 #include "application.h"
 
+#include "analysis/analysis_module.h"
+#include "camera/camera_module.h"
 #include "commands/caption.h"
 #include "commands/commands.h"
+#include "commands/mouse_modes.h"
 #include "display/histogram.h"
 #include "display/palette.h"
 #include "display/view_commands.h"
-#include "display/window_overlays.h"
 #include "display/window_display.h"
-#include "camera/camera_module.h"
-#include "imaging/sequencer_commands.h"
+#include "display/window_overlays.h"
 #include "files/files_module.h"
 #include "files/settings_file.h"
 #include "files/settings_values.h"
 #include "guiding/guiding_module.h"
-#include "analysis/analysis_module.h"
-#include "processing/processing_module.h"
-#include "help_commands.h"
-#include "commands/mouse_modes.h"
+#include "imaging/imaging_module.h"
 #include "platform/main_frame.h"
 #include "platform/services.h"
+#include "processing/processing_module.h"
 #include "store/planes.h"
 #include "store/store_state.h"
+#include "help_commands.h"
 #include "undo_command.h"
 
 #include <cstring>
@@ -61,9 +61,9 @@ void register_all_commands()
     register_display_commands();
     register_files_module();
     register_processing_module();
-    register_analysis_commands();
+    register_analysis_module();
     register_camera_module();
-    register_sequencer_commands();
+    register_imaging_module();
     register_guiding_module();
 }
 }

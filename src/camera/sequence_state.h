@@ -35,7 +35,7 @@ extern int first_selfguide;         // the next self-guiding frame is the first
 extern int switching;               // the field switch of a self-guided exposure is under way
 
 // Stacking state handed to the stacking routines (the positions orig_x, orig_y, merge_x and
-// merge_y are the merging work's, in processing/merge_images.h).
+// merge_y are the merging work's, in analysis/merge_images.h).
 extern int orig_max;
 extern double orig_avg;
 // The next stacked frame starts the running sum (set whenever the positions above are cleared).

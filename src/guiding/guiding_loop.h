@@ -4,7 +4,7 @@
 #include <cstdint>
 
 // Guiding state besides the shared flags and the reference position guide_ref::x1 / y1 and the
-// offsets x3 / y3 of the guiding information window (camera/info_dialog.h).
+// offsets x3 / y3 of the guiding information window (guiding/info_dialog.h).
 extern int fst;                      // the next guide frame is the first of a guiding run
 extern int x1dec, y1dec;             // tenths of the reference position
 extern char lastslewx, lastslewy;    // direction letter of the last RA and Dec pulse (guiding or training)
