@@ -1,0 +1,5 @@
+#pragma once
+#include <vector>
+
+#include "high/high.h"
+#include "../../outside.h"

@@ -1,0 +1,1 @@
+int elsewhere_test;
