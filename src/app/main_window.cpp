@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "commands/messages.h"
+#include "display/pointer_readout.h"
 #include "display/view_mapping.h"
 #include "display/window_display.h"
 #include "commands/mouse_modes.h"
@@ -133,11 +134,19 @@ void EvRButtonUp(int x, int y)
 
 void EvMouseMove(int x, int y)
 {
+    if (services().frame)
+        services().frame->show_pointer_readout(pointer_readout(x, y));
     if (!photometry)
         return;
     const ImagePoint p = window_to_image({x, y}, current_view());
     if (1 < p.x && p.x < width2 && 1 < p.y && p.y < height2 && mouse_modes.photometry_move)
         mouse_modes.photometry_move(p.x, p.y);
+}
+
+void EvMouseLeave()
+{
+    if (services().frame)
+        services().frame->show_pointer_readout("");
 }
 
 void EvSize()

@@ -15,6 +15,11 @@ TMaxDialog::TMaxDialog()
 {
     on_scroll(SCROLL_STRETCH, [this](ScrollCode code, int pos) { EvHScroll(code, pos); });
     on_click(CHECK_ALL_IMAGES, [this] { CmAllImages(); });
+    bind_spin_field(FIELD_STRETCH, {SCROLL_STRETCH, [] { return focus_stretch; }, [] { return 10; }, [] { return 16; },
+                                    [this](int v) {
+                                        focus_stretch = v;
+                                        show_variables();
+                                    }});
 }
 
 void TMaxDialog::SetupWindow()

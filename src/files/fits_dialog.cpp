@@ -84,6 +84,11 @@ TFITSDialog::TFITSDialog() : Dialog(RESOURCE, "FITS DETAILS", 480, 560, fits_con
         else
             ShowValues();
     });
+    bind_spin_field(ID_HOURS_SHOWN, {ID_HOURS, [this] { return time_value; }, [] { return -11; }, [] { return 11; },
+                                     [this](int hours) {
+                                         time_value = hours;
+                                         ShowValues();
+                                     }});
     on_click(ID_EIGHTBIT, [this] { Set8bit(); });
     on_click(ID_SBIG, [this] { SetSBIG(); });
 }

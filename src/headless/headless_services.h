@@ -67,9 +67,11 @@ public:
     int scroll_x() const override { return scroll_x_; }
     int scroll_y() const override { return scroll_y_; }
     void set_telescope_button(bool present) override { telescope_button_ = present; }
+    void show_pointer_readout(const std::string& text) override { readout_ = text; }
     void close() override { session_.request_quit(); }
 
     bool telescope_button() const { return telescope_button_; }
+    const std::string& pointer_readout() const { return readout_; }
     void paint_if_dirty() { if (dirty_) repaint_now(); }
 
 private:
@@ -78,6 +80,7 @@ private:
     bool dirty_ = false;
     int x_range_ = 200, y_range_ = 200, scroll_x_ = 0, scroll_y_ = 0;
     bool telescope_button_ = false;
+    std::string readout_;
 };
 
 class HeadlessDialogHost : public DialogHost {

@@ -21,7 +21,12 @@ void HeadlessSurface::press(Dialog& dialog, int id) { dialog.user_clicked(id); }
 
 void HeadlessSurface::scroll(Dialog& dialog, int id, ScrollCode code, int pos) { dialog.user_scrolled(id, code, pos); }
 
-void HeadlessSurface::type(Dialog& dialog, int id, const std::string& text) { dialog.user_typed(id, text); }
+// The text is typed and the field left: a number field takes the value at once.
+void HeadlessSurface::type(Dialog& dialog, int id, const std::string& text)
+{
+    dialog.user_typed(id, text);
+    dialog.user_committed(id);
+}
 
 void HeadlessSurface::close(Dialog& dialog) { dialog.user_closed(); }
 

@@ -188,6 +188,20 @@ TZRDialog::TZRDialog() : Dialog(RESOURCE, "QV Control Interface", 640, 556, came
     spin(IMAGES_SCROLL, &TZRDialog::DecrementImg, &TZRDialog::IncrementImg);
     spin(DELAY_SCROLL, &TZRDialog::DecrementDelay, &TZRDialog::IncrementDelay);
     on_scroll(STRETCH_SCROLL, [this](ScrollCode code, int pos) { EvVScroll(code, pos); });
+    bind_typed_values();
+}
+
+// The numbers the arrows step may also be typed, within the arrows' bounds.
+void TZRDialog::bind_typed_values()
+{
+    auto typed = [this](int field, int scroll, int& variable, std::function<int()> low, std::function<int()> high) {
+        bind_spin_field(field, {scroll, [&variable] { return variable; }, std::move(low), std::move(high),
+                                [this, &variable](int v) { variable = v; ShowValues(); }});
+    };
+    typed(EXP_FIELD, EXP_SCROLL, exp_value, [] { return min_exp; }, [] { return max_exp; });
+    typed(IMAGES_FIELD, IMAGES_SCROLL, no_images, [] { return 1; }, [] { return 99; });
+    typed(DELAY_FIELD, DELAY_SCROLL, continuous_delay, [] { return 0; }, [] { return 20; });
+    typed(STRETCH_FIELD, STRETCH_SCROLL, focus_stretch, [] { return 10; }, [] { return 16; });
 }
 
 void TZRDialog::SetupWindow()

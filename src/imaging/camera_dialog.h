@@ -1,6 +1,7 @@
 // TZRDialog: "QV Control Interface", every option of an exposure sequence. The dialog edits the
-// program-wide variables directly; its edit fields only display them. "Take Photo" closes it with
-// IDOK, and its "Start" button runs the focus loop inside it.
+// program-wide variables directly; its edit fields display them, and the four numbers the arrows
+// step (exposure value, number of exposures, delay, focus stretch) may be typed as well. "Take
+// Photo" closes it with IDOK, and its "Start" button runs the focus loop inside it.
 #pragma once
 #include "platform/dialog.h"
 
@@ -67,6 +68,7 @@ public:
     void ShowValues();
 
 private:
+    void bind_typed_values();
     void set_range(char range, int maximum, int value);
     void set_mode(int& flag);
     bool control_box_present();

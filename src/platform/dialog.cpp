@@ -1,6 +1,10 @@
 #include "dialog.h"
 
+#include <algorithm>
+
+#include "desktop.h"
 #include "services.h"
+#include "typed_number.h"
 
 Dialog::Dialog(int resource, std::string caption, int width, int height, std::vector<ControlSpec> controls)
     : resource_(resource), caption_(std::move(caption)), width_(width), height_(height)
@@ -71,8 +75,11 @@ void Dialog::changed(int id)
         view_->control_changed(id);
 }
 
+// A spin field being typed into keeps the user's text until it is applied.
 void Dialog::SetText(int id, const std::string& text)
 {
+    if (typing_.count(id))
+        return;
     if (auto* c = find(id); c && c->text != text) {
         c->text = text;
         changed(id);
@@ -171,9 +178,37 @@ void Dialog::Invalidate()
 void Dialog::on_click(int id, std::function<void()> handler) { clicks_[id] = std::move(handler); }
 void Dialog::on_scroll(int id, std::function<void(ScrollCode, int)> handler) { scrolls_[id] = std::move(handler); }
 void Dialog::on_change(int id, std::function<void()> handler) { changes_[id] = std::move(handler); }
+void Dialog::bind_spin_field(int field, SpinField spin) { spins_[field] = std::move(spin); }
+
+// Any other action of the user applies what was typed first, as leaving the field would.
+void Dialog::commit_typed_values()
+{
+    while (!typing_.empty()) {
+        const int field = *typing_.begin();
+        typing_.erase(typing_.begin());
+        apply_typed_value(field);
+    }
+}
+
+void Dialog::apply_typed_value(int field)
+{
+    const SpinField spin = spins_.at(field);
+    const std::optional<int64_t> typed = parse_typed_number(GetText(field), spin.decimals);
+    if (!typed) {
+        services().desktop->beep();
+        spin.apply(spin.value());
+        return;
+    }
+    const int64_t low = spin.low(), high = spin.high();
+    const int64_t value = std::clamp<int64_t>(*typed, low, std::max(low, high));
+    if (value != *typed)
+        services().desktop->beep();
+    spin.apply(static_cast<int>(value));
+}
 
 void Dialog::user_clicked(int id)
 {
+    commit_typed_values();
     auto* c = find(id);
     if (c && !c->enabled)
         return;
@@ -196,6 +231,7 @@ void Dialog::user_clicked(int id)
 
 void Dialog::user_scrolled(int id, ScrollCode code, int pos)
 {
+    commit_typed_values();
     if (auto it = scrolls_.find(id); it != scrolls_.end()) {
         auto handler = it->second;
         handler(code, pos);
@@ -208,10 +244,18 @@ void Dialog::user_typed(int id, const std::string& text)
     if (!c || c->text == text)
         return;
     c->text = text;
+    if (spins_.count(id))
+        typing_.insert(id);
     if (auto it = changes_.find(id); it != changes_.end()) {
         auto handler = it->second;
         handler();
     }
+}
+
+void Dialog::user_committed(int id)
+{
+    if (typing_.erase(id))
+        apply_typed_value(id);
 }
 
 void Dialog::user_closed()

@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -13,7 +14,7 @@
 
 enum class ControlKind {
     Button, DefaultButton, CheckBox, RadioButton, Edit, MultiLineEdit,
-    HScroll, VScroll, Static, GroupBox, PaintArea
+    HScroll, VScroll, ProgressBar, Static, GroupBox, PaintArea
 };
 
 enum class ScrollCode { LineUp, LineDown, PageUp, PageDown, ThumbTrack, ThumbPosition, EndScroll, Press, Release };
@@ -36,6 +37,17 @@ struct ControlState {
     int pos = 0, min = 0, max = 100, page = 10;   // scroll bars
     bool enabled = true;
     bool visible = true;
+};
+
+// A number field that shows a spin value: the arrows of its scroll bar step the value, and a
+// number typed into the field becomes the value when the field is left or Enter is pressed,
+// brought within the bounds the arrows respect (with a beep when it had to be).
+struct SpinField {
+    int scroll = -1;                    // the scroll bar whose arrows step the value
+    std::function<int()> value;         // the value now, in units of the last decimal shown
+    std::function<int()> low, high;     // the bounds of the arrows, in the same units
+    std::function<void(int)> apply;     // takes a value within the bounds and shows it
+    int decimals = 0;                   // digits after the point (a power of 0.1 to 3.0: 1)
 };
 
 class Dialog;
@@ -99,11 +111,15 @@ public:
     void on_click(int id, std::function<void()> handler);
     void on_scroll(int id, std::function<void(ScrollCode, int)> handler);
     void on_change(int id, std::function<void()> handler);
+    // Edit field FIELD shows the spin value SPIN describes.
+    void bind_spin_field(int field, SpinField spin);
+    bool is_spin_field(int id) const { return spins_.count(id) != 0; }
 
     // What the backend reports.
     void user_clicked(int id);
     void user_scrolled(int id, ScrollCode code, int pos);
     void user_typed(int id, const std::string& text);
+    void user_committed(int id);   // Enter in edit field ID, or the field was left
     void user_closed();     // the close box
 
     // What the backend reads.
@@ -121,6 +137,8 @@ public:
 private:
     ControlState* find(int id);
     void changed(int id);
+    void commit_typed_values();
+    void apply_typed_value(int field);
 
     int resource_;
     std::string caption_;
@@ -129,6 +147,8 @@ private:
     std::map<int, std::function<void()>> clicks_;
     std::map<int, std::function<void(ScrollCode, int)>> scrolls_;
     std::map<int, std::function<void()>> changes_;
+    std::map<int, SpinField> spins_;
+    std::set<int> typing_;   // spin fields with typed text not yet applied
     DialogView* view_ = nullptr;
     bool modal_ = false;
 };

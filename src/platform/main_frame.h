@@ -20,5 +20,7 @@ public:
     virtual int scroll_y() const = 0;
     virtual void set_telescope_button(bool present) = 0;
     virtual bool is_minimized() const { return false; }
+    // The status bar's readout of the sample under the pointer (empty: none).
+    virtual void show_pointer_readout(const std::string& text) {}
     virtual void close() = 0;                      // E&xit
 };

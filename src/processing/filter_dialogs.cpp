@@ -36,15 +36,32 @@ std::string tenths(uint32_t value)
     return text;
 }
 
-// Steps VALUE by one in the direction of DELTA within LOW..HIGH, then shows it in EDIT (as TEXT
-// writes it) and on SPIN.
+// Shows VALUE in EDIT (as TEXT writes it) and on SPIN.
+void show_value(Dialog& d, uint32_t value, int edit, int spin, std::string (*text)(uint32_t))
+{
+    d.SetText(edit, text(value));
+    d.SetScrollPos(spin, static_cast<int>(value));
+}
+
+// Steps VALUE by one in the direction of DELTA within LOW..HIGH, then shows it.
 void step_value(Dialog& d, uint32_t& value, int delta, uint32_t low, uint32_t high, int edit, int spin,
                 std::string (*text)(uint32_t))
 {
     if (delta < 0 && value > low) --value;
     if (delta > 0 && value < high) ++value;
-    d.SetText(edit, text(value));
-    d.SetScrollPos(spin, static_cast<int>(value));
+    show_value(d, value, edit, spin, text);
+}
+
+// The value of EDIT may also be typed, within LOW..HIGH (in tenths when TEXT shows tenths).
+void typed_value(Dialog& d, uint32_t& value, int low, int high, int edit, int spin, std::string (*text)(uint32_t))
+{
+    d.bind_spin_field(edit, {spin, [&value] { return static_cast<int>(value); }, [low] { return low; },
+                             [high] { return high; },
+                             [&d, &value, edit, spin, text](int v) {
+                                 value = static_cast<uint32_t>(v);
+                                 show_value(d, value, edit, spin, text);
+                             },
+                             text == tenths ? 1 : 0});
 }
 
 // Both dialogs: a radius and a power, each an edit field with its spin, and OK, Cancel, Help.
@@ -76,6 +93,8 @@ TUnsharpDialog::TUnsharpDialog()
     spin(*this, SPIN_RADIUS, [this] { DecrementWhite(); }, [this] { IncrementWhite(); });
     spin(*this, SPIN_POWER, [this] { DecrementBlack(); }, [this] { IncrementBlack(); });
     on_click(HELP, [this] { Dialog1Help(); });
+    typed_value(*this, white, 1, 7, EDIT_RADIUS, SPIN_RADIUS, whole);
+    typed_value(*this, black, 1, 7, EDIT_POWER, SPIN_POWER, whole);
 }
 
 void TUnsharpDialog::SetupWindow()
@@ -110,6 +129,8 @@ TMedianDialog::TMedianDialog()
     spin(*this, SPIN_RADIUS, [this] { DecrementWhite(); }, [this] { IncrementWhite(); });
     spin(*this, SPIN_POWER, [this] { DecrementBlack(); }, [this] { IncrementBlack(); });
     on_click(HELP, [this] { Dialog1Help(); });
+    typed_value(*this, white, 1, 3, EDIT_RADIUS, SPIN_RADIUS, whole);
+    typed_value(*this, black, 1, 10, EDIT_POWER, SPIN_POWER, tenths);
 }
 
 void TMedianDialog::SetupWindow()

@@ -48,6 +48,17 @@ TStretchDialog::TStretchDialog()
     on_scroll(SCROLL_BLACK, [this](ScrollCode code, int pos) { EvHScroll(SCROLL_BLACK, code, pos); });
     on_scroll(SCROLL_WHITE, [this](ScrollCode code, int pos) { EvHScroll(SCROLL_WHITE, code, pos); });
     on_click(HELP, [this] { Dialog1Help(); });
+    // Typed levels keep black below white, as the arrows do.
+    auto level = [this](uint32_t& variable) {
+        return [this, &variable](int v) {
+            variable = static_cast<uint32_t>(v);
+            DrawHistogram();
+        };
+    };
+    bind_spin_field(EDIT_BLACK, {SCROLL_BLACK, [] { return static_cast<int>(black); }, [] { return 0; },
+                                 [] { return std::min(255, static_cast<int>(white) - 1); }, level(black)});
+    bind_spin_field(EDIT_WHITE, {SCROLL_WHITE, [] { return static_cast<int>(white); },
+                                 [] { return std::max(1, static_cast<int>(black) + 1); }, [] { return 300; }, level(white)});
 }
 
 void TStretchDialog::SetupWindow()
@@ -218,6 +229,14 @@ TPowerDialog::TPowerDialog()
         else if (code == ScrollCode::LineDown) IncrementPower();
     });
     on_click(HELP, [this] { Dialog2Help(); });
+    // The power in tenths, 0.1 to 3.0.
+    bind_spin_field(EDIT_POWER, {SCROLL_POWER, [] { return static_cast<int>(std::lround(power_str * 10.0)); },
+                                 [] { return 1; }, [] { return 30; },
+                                 [this](int tenths) {
+                                     power_str = tenths / 10.0;
+                                     UpdateScrollbar();
+                                 },
+                                 1});
 }
 
 void TPowerDialog::SetupWindow()
@@ -273,6 +292,11 @@ TNonLiniarDialog::TNonLiniarDialog()
         else if (code == ScrollCode::LineDown) IncrementWhite();
     });
     on_click(HELP, [this] { Dialog1Help(); });
+    bind_spin_field(EDIT_POWER, {SPIN_POWER, [] { return static_cast<int>(white); }, [] { return 2; }, [] { return 50; },
+                                 [this](int v) {
+                                     white = static_cast<uint32_t>(v);
+                                     show_power();
+                                 }});
 }
 
 void TNonLiniarDialog::SetupWindow()

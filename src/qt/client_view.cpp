@@ -72,6 +72,13 @@ void ClientView::mouseMoveEvent(QMouseEvent* event)
     EvMouseMove(p.x(), p.y());
 }
 
+bool ClientView::viewportEvent(QEvent* event)
+{
+    if (event->type() == QEvent::Leave)
+        EvMouseLeave();
+    return QAbstractScrollArea::viewportEvent(event);
+}
+
 void ClientView::resizeEvent(QResizeEvent* event)
 {
     QAbstractScrollArea::resizeEvent(event);

@@ -200,6 +200,11 @@ void MainFrameWindow::build_status_bar()
         status->addPermanentWidget(label);
         return label;
     };
+    // The sample under the pointer, left of the key indicators.
+    readout_ = new QLabel(status);
+    readout_->setObjectName("pointer_readout");
+    readout_->setMinimumWidth(readout_->fontMetrics().horizontalAdvance("X 000  Y 000  Value 00000") + 12);
+    status->addPermanentWidget(readout_);
     caps_ = indicator("caps_lock");
     num_ = indicator("num_lock");
     overtype_ = indicator("overtype");
@@ -260,6 +265,11 @@ void MainFrameWindow::trigger(int command)
     if (!command_state(command).enabled && !long_operation_running())
         return;
     dispatch_command(command);
+}
+
+void MainFrameWindow::show_pointer_readout(const std::string& text)
+{
+    readout_->setText(QString::fromStdString(text));
 }
 
 void MainFrameWindow::set_caption(const std::string& caption)

@@ -36,6 +36,7 @@ public:
     int scroll_y() const override;
     void set_telescope_button(bool present) override;
     bool is_minimized() const override { return isMinimized(); }
+    void show_pointer_readout(const std::string& text) override;
     void close() override;
 
     ClientView* client() const { return client_; }
@@ -67,6 +68,7 @@ private:
     QAction* telescope_ = nullptr;
     std::vector<QAction*> bar_items_;   // buttons and the menu-bar items, refreshed when idle
     QTimer* idle_ = nullptr;
+    QLabel* readout_ = nullptr;
     QLabel* caps_ = nullptr;
     QLabel* num_ = nullptr;
     QLabel* overtype_ = nullptr;

@@ -6,6 +6,8 @@
 #include <QTextBrowser>
 #include <QUrl>
 
+#include "window_placement.h"
+
 QtDesktop::~QtDesktop()
 {
     delete help_.data();
@@ -63,6 +65,7 @@ bool QtDesktop::show_help(const std::string& index_file)
         help_->setWindowTitle("Skyvane Help");
         help_->setOpenExternalLinks(true);
         help_->resize(640, 480);
+        place_on_screen(help_, client_);
     }
     help_->setSearchPaths({info.absolutePath()});
     help_->setSource(QUrl::fromLocalFile(info.absoluteFilePath()));

@@ -3,20 +3,26 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QGroupBox>
+#include <QKeyEvent>
+#include <QRegularExpression>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "dialog_layout.h"
+#include "group_frame.h"
 #include "qt_painter.h"
+#include "shifted_painter.h"
+#include "window_placement.h"
 
 namespace {
 QString qstr(const std::string& s) { return QString::fromStdString(s); }
@@ -49,6 +55,63 @@ QString to_widget_lines(const std::string& text)
 }
 
 bool is_button(ControlKind kind) { return kind == ControlKind::Button || kind == ControlKind::DefaultButton; }
+
+bool is_enter(const QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const int key = static_cast<const QKeyEvent*>(event)->key();
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+// The room the text of WIDGET needs within RECT.
+TextRoom text_room(ControlKind kind, const QWidget* widget, const QRect& rect)
+{
+    TextRoom room;
+    const QFontMetrics metrics = widget->fontMetrics();
+    switch (kind) {
+    case ControlKind::Button:
+    case ControlKind::DefaultButton:
+        room.width = metrics.horizontalAdvance(static_cast<const QPushButton*>(widget)->text()) + 12;
+        break;
+    case ControlKind::CheckBox:
+    case ControlKind::RadioButton:
+        room.width = widget->sizeHint().width();
+        break;
+    case ControlKind::Static: {
+        const auto* label = static_cast<const QLabel*>(widget);
+        const QString text = label->text();
+        if (rect.height() < 2 * metrics.lineSpacing() && !text.contains('\n')) {
+            room.width = metrics.horizontalAdvance(text) + 2;   // a one-line label stays on one line
+        } else {
+            for (const QString& word : text.split(QRegularExpression("\\s+"), Qt::SkipEmptyParts))
+                room.width = std::max(room.width, metrics.horizontalAdvance(word) + 2);
+            room.height_for = [label](int width) { return label->heightForWidth(width); };
+        }
+        break;
+    }
+    case ControlKind::GroupBox:
+        room.width = static_cast<const GroupFrame*>(widget)->title_width();
+        room.container = true;
+        break;
+    case ControlKind::PaintArea:
+        room.container = true;
+        break;
+    default:
+        break;
+    }
+    return room;
+}
+
+// The width a window needs for its caption in the title bar, beside the window manager's icon
+// and buttons.
+int caption_width(const QWidget* window, const QString& caption)
+{
+    QFont title = window->font();
+    title.setPixelSize(0 < title.pixelSize() ? title.pixelSize() * 13 / 10 : title.pixelSize());
+    title.setBold(true);
+    return QFontMetrics(title).horizontalAdvance(caption) + 120;
+}
 
 // The view the dialog talks to; it forwards to the window.
 class View : public DialogView {
@@ -159,26 +222,54 @@ void DialogWindow::build()
         if (def.w > 0 || def.h > 0)
             sized = true;
     }
-    if (sized) {
-        int right = 0, bottom = 0;
-        for (size_t i = 0; i < controls.size(); ++i) {
-            const auto& def = controls[i].def;
-            widgets_[i]->setGeometry(def.x, def.y, def.w, def.h);
-            right = std::max(right, def.x + def.w);
-            bottom = std::max(bottom, def.y + def.h);
-        }
-        const int w = dialog_->width() > 0 ? dialog_->width() : right + 8;
-        const int h = dialog_->height() > 0 ? dialog_->height() : bottom + 8;
-        setFixedSize(w, h);
-    } else {
+    for (size_t i = 0; i < controls.size(); ++i)
+        sync(i);
+    if (sized)
+        place_by_pixels();
+    else
         place_by_flow();
-    }
     // Frames and drawing regions lie behind the controls drawn over them.
     for (size_t i = 0; i < controls.size(); ++i)
         if (controls[i].def.kind == ControlKind::GroupBox || controls[i].def.kind == ControlKind::PaintArea)
             widgets_[i]->lower();
+}
+
+// Controls at the dialog's pixel positions; where a text needs more room than its place, the
+// dialog grows rather than cutting it.
+void DialogWindow::place_by_pixels()
+{
+    const auto& controls = dialog_->controls();
+    std::vector<QRect> rects;
+    std::vector<TextRoom> room;
+    int right = 0, bottom = 0;
+    for (size_t i = 0; i < controls.size(); ++i) {
+        const auto& def = controls[i].def;
+        rects.emplace_back(def.x, def.y, def.w, def.h);
+        room.push_back(text_room(def.kind, widgets_[i], rects.back()));
+        right = std::max(right, def.x + def.w);
+        bottom = std::max(bottom, def.y + def.h);
+    }
+    const QSize declared(dialog_->width() > 0 ? dialog_->width() : right + 8,
+                         dialog_->height() > 0 ? dialog_->height() : bottom + 8);
+    const QSize size = make_room_for_texts(rects, room, declared, strips_);
     for (size_t i = 0; i < controls.size(); ++i)
-        sync(i);
+        widgets_[i]->setGeometry(rects[i]);
+    setFixedSize(size);
+}
+
+// A window narrower than its caption grows; its controls keep to the middle.
+void DialogWindow::fit_caption()
+{
+    if (!dialog_ || minimumWidth() != maximumWidth())
+        return;
+    const int needed = caption_width(this, windowTitle());
+    if (needed <= width())
+        return;
+    const int shift = (needed - width()) / 2;
+    for (QWidget* w : widgets_)
+        w->move(w->x() + shift, w->y());
+    strips_.columns.emplace_back(0, shift);
+    setFixedSize(needed, height());
 }
 
 // Controls without sizes: one column, with runs of buttons side by side.
@@ -235,6 +326,10 @@ QWidget* DialogWindow::make_widget(size_t index)
     case ControlKind::Edit: {
         auto* e = new QLineEdit(this);
         connect(e, &QLineEdit::textEdited, this, [this, index](const QString& t) { typed(index, t.toStdString()); });
+        // Leaving the field applies a typed number; Enter does too, and stays in the dialog.
+        connect(e, &QLineEdit::editingFinished, this, [this, index] { committed(index); });
+        if (dialog_->is_spin_field(c.def.id))
+            e->installEventFilter(this);
         w = e;
         break;
     }
@@ -294,6 +389,12 @@ QWidget* DialogWindow::make_widget(size_t index)
         w = bar;
         break;
     }
+    case ControlKind::ProgressBar: {
+        auto* bar = new QProgressBar(this);
+        bar->setTextVisible(false);   // the dialog's own texts mark the scale
+        w = bar;
+        break;
+    }
     case ControlKind::Static: {
         auto* label = new QLabel(this);
         label->setTextFormat(Qt::PlainText);
@@ -303,7 +404,7 @@ QWidget* DialogWindow::make_widget(size_t index)
         break;
     }
     case ControlKind::GroupBox:
-        w = new QGroupBox(this);
+        w = new GroupFrame(this);
         break;
     case ControlKind::PaintArea:
         w = new QWidget(this);
@@ -374,11 +475,17 @@ void DialogWindow::sync(size_t index)
         bar->setValue(c.pos);
         break;
     }
+    case ControlKind::ProgressBar: {
+        auto* bar = static_cast<QProgressBar*>(w);
+        bar->setRange(c.min, std::max(c.min, c.max));
+        bar->setValue(c.pos);
+        break;
+    }
     case ControlKind::Static:
         static_cast<QLabel*>(w)->setText(without_mnemonics(c.text));
         break;
     case ControlKind::GroupBox:
-        static_cast<QGroupBox*>(w)->setTitle(qstr(c.text));
+        static_cast<GroupFrame*>(w)->set_title(without_mnemonics(c.text));
         break;
     case ControlKind::PaintArea:
         break;
@@ -390,8 +497,10 @@ void DialogWindow::sync(size_t index)
 
 void DialogWindow::sync_caption()
 {
-    if (dialog_)
-        setWindowTitle(qstr(dialog_->caption()));
+    if (!dialog_)
+        return;
+    setWindowTitle(qstr(dialog_->caption()));
+    fit_caption();
 }
 
 int DialogWindow::run()
@@ -455,6 +564,22 @@ void DialogWindow::typed(size_t index, const std::string& text)
         dialog_->user_typed(dialog_->controls()[index].def.id, text);
 }
 
+void DialogWindow::committed(size_t index)
+{
+    if (dialog_)
+        dialog_->user_committed(dialog_->controls()[index].def.id);
+}
+
+// The first time it shows, the window is placed over its owner and wholly on the screen.
+void DialogWindow::showEvent(QShowEvent* event)
+{
+    if (!event->spontaneous() && !placed_) {
+        placed_ = true;
+        place_on_screen(this, parentWidget());
+    }
+    QDialog::showEvent(event);
+}
+
 void DialogWindow::paintEvent(QPaintEvent* event)
 {
     QDialog::paintEvent(event);
@@ -462,8 +587,9 @@ void DialogWindow::paintEvent(QPaintEvent* event)
         return;
     QPainter painter(this);
     QtPainter adapter(painter);
+    ShiftedPainter shifted(adapter, strips_);
     painting_ = true;
-    dialog_->Paint(adapter);
+    dialog_->Paint(strips_.empty() ? static_cast<Painter&>(adapter) : shifted);
     painting_ = false;
 }
 
@@ -471,6 +597,13 @@ void DialogWindow::paintEvent(QPaintEvent* event)
 // the bar itself makes of the press.
 bool DialogWindow::eventFilter(QObject* watched, QEvent* event)
 {
+    // Enter in a number field applies the number; it does not press the default button.
+    if (is_enter(event) && qobject_cast<QLineEdit*>(watched)) {
+        auto it = std::find(widgets_.begin(), widgets_.end(), watched);
+        if (it != widgets_.end())
+            committed(static_cast<size_t>(it - widgets_.begin()));
+        return true;
+    }
     if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonRelease)
         return QDialog::eventFilter(watched, event);
     if (static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton || !dialog_)
@@ -549,6 +682,10 @@ void DialogWindow::script_type(int id, const std::string& text)
     if (auto* edit = qobject_cast<QLineEdit*>(widgets_[index])) {
         edit->setText(t);
         emit edit->textEdited(t);
+        if (dialog_ && dialog_->is_spin_field(id)) {
+            QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+            QApplication::sendEvent(edit, &enter);
+        }
     } else if (auto* multi = qobject_cast<QPlainTextEdit*>(widgets_[index])) {
         multi->setPlainText(to_widget_lines(text));
     } else {
@@ -573,6 +710,8 @@ std::string DialogWindow::script_field(int id) const
     if (qobject_cast<const QCheckBox*>(w) || qobject_cast<const QRadioButton*>(w))
         return static_cast<const QAbstractButton*>(w)->isChecked() ? "1" : "0";
     if (auto* bar = qobject_cast<const QScrollBar*>(w))
+        return std::to_string(bar->value());
+    if (auto* bar = qobject_cast<const QProgressBar*>(w))
         return std::to_string(bar->value());
     return dialog_->controls()[index].text;   // labels and buttons: the text as the dialog wrote it
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "dialog_layout.h"
 #include "platform/dialog.h"
 
 class DialogWindow;
@@ -62,18 +63,22 @@ public slots:
     void reject() override;   // Escape and the close box: the dialog decides
 
 protected:
+    void showEvent(QShowEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void build();
+    void place_by_pixels();
     void place_by_flow();
+    void fit_caption();
     QWidget* make_widget(size_t index);
     void sync(size_t index);
     bool alive() const { return dialog_ != nullptr; }
     void clicked(size_t index);
     void scrolled(size_t index, ScrollCode code, int pos);
     void typed(size_t index, const std::string& text);
+    void committed(size_t index);
     int index_of(int id) const;
 
     Dialog* dialog_;
@@ -85,6 +90,8 @@ private:
     bool ended_ = false;
     bool syncing_ = false;
     bool painting_ = false;   // inside the dialog's own paint
+    bool placed_ = false;     // placed on the screen when first shown
+    LayoutStrips strips_;     // what the layout gained to make room for its texts
     int result_ = IDCANCEL;
     std::function<void(int)> closed_hook_;
 };

@@ -1,6 +1,35 @@
 #include "qt_message_boxes.h"
 
+#include <QApplication>
+#include <QGridLayout>
 #include <QPushButton>
+#include <QSpacerItem>
+
+namespace {
+// Room for the caption in the title bar beside the window manager's icon and buttons (a box
+// sizes itself to its text, and a short text would leave the caption cut).
+void make_room_for_caption(QMessageBox& box, const QString& caption)
+{
+    QFont title = box.font();
+    title.setBold(true);
+    const int width = std::max(300, QFontMetrics(title).horizontalAdvance(caption) * 12 / 10 + 140);
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+        grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
+                      grid->columnCount());
+}
+}
+
+QWidget* message_box_owner()
+{
+    if (QWidget* modal = QApplication::activeModalWidget())
+        return modal;
+    if (QWidget* active = QApplication::activeWindow())
+        return active;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->objectName() == "frame" && top->isVisible())
+            return top;
+    return nullptr;
+}
 
 BoxAnswer prepare_message_box(QMessageBox& box, const std::string& caption, const std::string& text,
                               BoxButtons buttons, BoxIcon icon)
@@ -8,6 +37,7 @@ BoxAnswer prepare_message_box(QMessageBox& box, const std::string& caption, cons
     box.setWindowTitle(QString::fromStdString(caption));
     box.setTextFormat(Qt::PlainText);
     box.setText(QString::fromStdString(text));
+    make_room_for_caption(box, box.windowTitle());
     switch (icon) {
     case BoxIcon::None: box.setIcon(QMessageBox::NoIcon); break;
     case BoxIcon::Information: box.setIcon(QMessageBox::Information); break;
@@ -66,7 +96,7 @@ QMessageBox::StandardButton message_box_button(BoxAnswer answer)
 
 BoxAnswer QtMessageBoxes::show(const std::string& caption, const std::string& text, BoxButtons buttons, BoxIcon icon)
 {
-    QMessageBox box;
+    QMessageBox box(message_box_owner());
     const BoxAnswer closed = prepare_message_box(box, caption, text, buttons, icon);
     box.exec();
     return message_box_answer(box, closed);

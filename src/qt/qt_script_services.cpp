@@ -11,7 +11,7 @@
 
 BoxAnswer ScriptedBoxes::show(const std::string& caption, const std::string& text, BoxButtons buttons, BoxIcon icon)
 {
-    QMessageBox box;
+    QMessageBox box(message_box_owner());
     const BoxAnswer closed = prepare_message_box(box, caption, text, buttons, icon);
     box.setWindowModality(Qt::ApplicationModal);
     box.show();

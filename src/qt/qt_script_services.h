@@ -88,6 +88,7 @@ public:
     int scroll_y() const override { return window_.scroll_y(); }
     void set_telescope_button(bool present) override { window_.set_telescope_button(present); }
     bool is_minimized() const override { return window_.is_minimized(); }
+    void show_pointer_readout(const std::string& text) override { window_.show_pointer_readout(text); }
     void close() override;
 private:
     ScriptSession& session_;

@@ -190,7 +190,7 @@ bool schedulable(ActionKind k)
 {
     switch (k) {
     case ActionKind::Key: case ActionKind::LeftClick: case ActionKind::RightClick: case ActionKind::Move:
-    case ActionKind::Press: case ActionKind::Scroll:
+    case ActionKind::Press: case ActionKind::Scroll: case ActionKind::Show: case ActionKind::Shot:
         return true;
     default:
         return false;

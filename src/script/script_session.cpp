@@ -62,6 +62,7 @@ std::string model_field_text(const Dialog& dialog, int id)
         return c.checked ? "1" : "0";
     case ControlKind::HScroll:
     case ControlKind::VScroll:
+    case ControlKind::ProgressBar:
         return std::to_string(c.pos);
     default:
         return c.text;

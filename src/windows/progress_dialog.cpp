@@ -23,7 +23,7 @@ void reset_progress_state()
 TProgressDialog::TProgressDialog()
     : Dialog(RESOURCE, progress_caption, 300, 80, {
           {-1, ControlKind::Static, "0%", 10, 24, 24, 16},
-          {BAR, ControlKind::HScroll, "", 38, 22, 222, 18},
+          {BAR, ControlKind::ProgressBar, "", 38, 22, 222, 18},
           {-1, ControlKind::Static, "100%", 264, 24, 34, 16},
       })
 {
