@@ -51,12 +51,31 @@ View current_view()
     return v;
 }
 
+namespace {
+// Fitted, the bitmap stretched may still be the resampled one ("Fit to window" taken after
+// "Resample to QV9 Geometry" keeps it): its pixels are then mapped on to the image's samples.
+ImagePoint shown_to_image(int x, int y, const View& v)
+{
+    if (v.shown_width == v.image_width && v.shown_height == v.image_height)
+        return {x, y};
+    return {fine_to_coarse(x, v.shown_width, v.image_width), fine_to_coarse(y, v.shown_height, v.image_height)};
+}
+
+WindowPoint image_to_shown(ImagePoint p, const View& v)
+{
+    if (v.shown_width == v.image_width && v.shown_height == v.image_height)
+        return {p.x, p.y};
+    return {coarse_to_fine(p.x, v.shown_width, v.image_width), coarse_to_fine(p.y, v.shown_height, v.image_height)};
+}
+}
+
 ImagePoint window_to_image(WindowPoint p, const View& v)
 {
     if (v.mode == ViewMode::Fitted) {
         if (v.client_width <= 0 || v.client_height <= 0)
             return {p.x, p.y};
-        return {fitted_to_image(p.x, v.client_width, v.shown_width), fitted_to_image(p.y, v.client_height, v.shown_height)};
+        return shown_to_image(fitted_to_image(p.x, v.client_width, v.shown_width),
+                              fitted_to_image(p.y, v.client_height, v.shown_height), v);
     }
     const int x = p.x + v.scroll_x;
     const int y = p.y + v.scroll_y;
@@ -75,7 +94,8 @@ WindowPoint image_to_window(ImagePoint p, const View& v)
     if (v.mode == ViewMode::Fitted) {
         if (v.client_width <= 0 || v.client_height <= 0)
             return {p.x, p.y};
-        return {image_to_fitted(p.x, v.client_width, v.shown_width), image_to_fitted(p.y, v.client_height, v.shown_height)};
+        const WindowPoint shown = image_to_shown(p, v);
+        return {image_to_fitted(shown.x, v.client_width, v.shown_width), image_to_fitted(shown.y, v.client_height, v.shown_height)};
     }
     WindowPoint shown{p.x, p.y};
     if (v.mode == ViewMode::Enlarged)

@@ -37,7 +37,6 @@ BoxAnswer prepare_message_box(QMessageBox& box, const std::string& caption, cons
     box.setWindowTitle(QString::fromStdString(caption));
     box.setTextFormat(Qt::PlainText);
     box.setText(QString::fromStdString(text));
-    make_room_for_caption(box, box.windowTitle());
     switch (icon) {
     case BoxIcon::None: box.setIcon(QMessageBox::NoIcon); break;
     case BoxIcon::Information: box.setIcon(QMessageBox::Information); break;
@@ -45,6 +44,7 @@ BoxAnswer prepare_message_box(QMessageBox& box, const std::string& caption, cons
     case BoxIcon::Warning: box.setIcon(QMessageBox::Warning); break;
     case BoxIcon::Stop: box.setIcon(QMessageBox::Critical); break;
     }
+    make_room_for_caption(box, box.windowTitle());   // after the icon, which lays the box out anew
     // The first button is the default, as in the boxes the texts were written for; the close
     // box and Escape give Cancel where there is one.
     switch (buttons) {

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "commands/commands.h"
 #include "display/view_mapping.h"
 #include "display/window_display.h"
 #include "store/flags.h"
@@ -138,4 +139,29 @@ TEST_F(ViewMappingTest, WindowPointsOfEachViewInNumbers)
         EXPECT_EQ(window_to_image(c.window, c.view), c.image) << c.name;
     EXPECT_EQ(image_to_window({67, 223}, enlarged), (WindowPoint{100, 299}));   // row 223 fills rows 334 and 335
     EXPECT_EQ(image_to_window({0, 0}, plain), (WindowPoint{-50, -180}));        // scrolled out of the client
+}
+
+// "Fit to window" after "Resample to QV9 Geometry" stretches the resampled bitmap, which it keeps:
+// a window pixel names the image sample under it, not the bitmap's pixel.
+TEST_F(ViewMappingTest, FittedResampledBitmapMapsToImageSamples)
+{
+    for (int y = 0; y < height1; ++y)
+        for (int x = 0; x < width1; ++x)
+            image_int[y * width1 + x] = column_ramp(x, y);
+    image_prepare();
+    dispatch_command(303);
+    dispatch_command(301);
+    const View v = current_view();
+    ASSERT_EQ(v.mode, ViewMode::Fitted);
+    ASSERT_EQ(v.shown_width, 564);
+    EXPECT_EQ(window_to_image({0, 0}, v), (ImagePoint{0, 0}));
+    EXPECT_EQ(window_to_image({701, 399}, v), (ImagePoint{375, 289}));
+    EXPECT_EQ(window_to_image({351, 200}, v), (ImagePoint{188, 145}));
+    // 452 rows squeezed into 400 may share a window row with a neighbour
+    for (int y = 0; y < height1; ++y)
+        for (int x = 0; x < width1; ++x) {
+            const ImagePoint back = window_to_image(image_to_window({x, y}, v), v);
+            ASSERT_EQ(back.x, x) << x << "," << y;
+            ASSERT_LE(std::abs(back.y - y), 1) << x << "," << y;
+        }
 }
