@@ -3,10 +3,12 @@
 # As root it runs apt-get; otherwise it prints the apt-get line to run and stops.
 set -euo pipefail
 
-# Building, the Qt window, the unit tests, and the outside readers the file checks use.
+# Building, the Qt window, the unit tests, the outside readers the file checks use, the
+# validators of the installed desktop files and manual page, and the Debian package's tools.
 packages=(cmake g++ make pkg-config qt6-base-dev fonts-dejavu-core libgtest-dev libgmock-dev
           libhidapi-dev libusb-1.0-0-dev
-          python3 python3-pil python3-astropy fitsverify libtiff-tools poppler-utils)
+          python3 python3-pil python3-astropy fitsverify libtiff-tools poppler-utils
+          desktop-file-utils appstream man-db dpkg-dev lintian)
 if [ "${1:-}" = bench ]; then
     packages+=(libbenchmark-dev libopencv-dev)
 fi

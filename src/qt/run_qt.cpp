@@ -11,6 +11,7 @@
 #include "main_frame_window.h"
 #include "platform/posix/install_paths.h"
 #include "platform/services.h"
+#include "program_icon.h"
 #include "qt_backend.h"
 #include "qt_script.h"
 #include "devices/devices.h"
@@ -20,6 +21,7 @@ int run_qt(int argc, char** argv, const LaunchOptions& options)
     QApplication app(argc, argv);
     QApplication::setApplicationName("Skyvane");
     QApplication::setQuitOnLastWindowClosed(false);
+    present_on_desktop();
 
     std::optional<Script> script;
     if (!options.script.empty()) {
