@@ -1,8 +1,11 @@
 #include "qt_script_surface.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QMouseEvent>
 #include <QPixmap>
+#include <QScreen>
+#include <QWindow>
 
 #include "client_view.h"
 #include "main_frame_window.h"
@@ -11,6 +14,22 @@
 #include "qt_script_services.h"
 
 namespace {
+// On an X display the picture is taken from the screen, with the title bar and border the window
+// manager gave the window (once it has had a moment to draw them); elsewhere it is the window's
+// own drawing.
+QPixmap picture_with_frame(QWidget* window)
+{
+    if (QGuiApplication::platformName() != "xcb" || !window->screen())
+        return window->grab();
+    QElapsedTimer drawn;
+    drawn.start();
+    auto exposed = [window] { return window->windowHandle() && window->windowHandle()->isExposed(); };
+    while (drawn.elapsed() < 2000 && (drawn.elapsed() < 300 || !exposed()))
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    const QRect framed = window->frameGeometry();
+    return window->screen()->grabWindow(0, framed.x(), framed.y(), framed.width(), framed.height());
+}
+
 void send_mouse(QWidget* target, QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held)
 {
     QMouseEvent event(type, QPointF(at), QPointF(target->mapToGlobal(at)), button, held, Qt::NoModifier);
@@ -68,7 +87,7 @@ bool QtScriptSurface::shot(Dialog* dialog, const std::string& file, std::string&
     QWidget* target = dialog ? dialogs_.window_of(*dialog) : nullptr;
     if (!target)
         target = &frame_;
-    if (target->grab().save(QString::fromStdString(file), "PNG"))
+    if (picture_with_frame(target).save(QString::fromStdString(file), "PNG"))
         return true;
     why = "cannot write " + file;
     return false;

@@ -21,7 +21,7 @@ void reset_progress_state()
 // The template caption "Filter Progress" is always replaced by progress_caption; the window is
 // built with it already so that it never shows the template's text.
 TProgressDialog::TProgressDialog()
-    : Dialog(RESOURCE, progress_caption, 300, 80, {
+    : Dialog(RESOURCE, progress_caption, 300, 62, {
           {-1, ControlKind::Static, "0%", 10, 24, 24, 16},
           {BAR, ControlKind::ProgressBar, "", 38, 22, 222, 18},
           {-1, ControlKind::Static, "100%", 264, 24, 34, 16},
