@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 
+#include "commands/command_ids.h"
 #include "commands/commands.h"
 #include "commands/messages.h"
 #include "commands/mouse_modes.h"
@@ -343,11 +344,11 @@ void reset_merge_images()
 
 void register_merge_images()
 {
-    register_command(110, Subtract_Image);
-    register_command(115, Flat_Image);
-    register_command(126, Average_Image);
-    register_command(111, Add_Image, CommandKind::Free);
-    register_command(124, CmFileComparison);
+    register_command(cmd::Subtract_Image, Subtract_Image);
+    register_command(cmd::Flat_Image, Flat_Image);
+    register_command(cmd::Average_Image, Average_Image);
+    register_command(cmd::Add_Image, Add_Image, CommandKind::Free);
+    register_command(cmd::CmFileComparison, CmFileComparison);
     mouse_modes.merge_click = merge_click;
     merge_image_opening = merge_partner_opening;
     merge_image_opened = merge_partner_opened;

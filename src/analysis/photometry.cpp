@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "analysis_views.h"
+#include "commands/command_ids.h"
 #include "commands/commands.h"
 #include "commands/messages.h"
 #include "commands/mouse_modes.h"
@@ -306,7 +307,7 @@ void reset_photometry()
 
 void register_photometry()
 {
-    register_command(14, CmPhotometry, CommandKind::Free);
+    register_command(cmd::CmPhotometry, CmPhotometry, CommandKind::Free);
     mouse_modes.photometry_click = photometry_click;
     mouse_modes.photometry_move = photometry_move;
     window_overlays.photometry_masks = paint_masks;

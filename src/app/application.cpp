@@ -3,6 +3,7 @@
 #include "analysis/analysis_module.h"
 #include "camera/camera_module.h"
 #include "commands/caption.h"
+#include "commands/command_ids.h"
 #include "commands/commands.h"
 #include "commands/mouse_modes.h"
 #include "display/histogram.h"
@@ -45,14 +46,14 @@ void reset_program_state()
 
 void register_window_commands()
 {
-    register_command(9, undo_restore_option);
-    register_command(112, Help_Using, CommandKind::Free);
-    register_command(113, Help_About, CommandKind::Free);
-    register_command(24310, [] { if (services().frame) services().frame->close(); }, CommandKind::Free);
+    register_command(cmd::undo_restore_option, undo_restore_option);
+    register_command(cmd::Help_Using, Help_Using, CommandKind::Free);
+    register_command(cmd::Help_About, Help_About, CommandKind::Free);
+    register_command(cmd::CmExit, [] { if (services().frame) services().frame->close(); }, CommandKind::Free);
     const auto telescope_configured = [] { return CommandState{telescope != 'n', false}; };
-    register_enabler(22, telescope_configured);
-    register_enabler(23, telescope_configured);
-    register_enabler(24, telescope_configured);
+    register_enabler(cmd::CmTrainGuide, telescope_configured);
+    register_enabler(cmd::CmStartGuide, telescope_configured);
+    register_enabler(cmd::CmControl, telescope_configured);
 }
 
 void register_all_commands()

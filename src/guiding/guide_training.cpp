@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "commands/command_ids.h"
 #include "commands/commands.h"
 #include "commands/messages.h"
 #include "commands/stop_poll.h"
@@ -74,7 +75,7 @@ bool training_step(char letter, int ms)
     // The gears of the axis are now engaged this way: the backlash of the next correction counts
     // from here.
     (letter == dir::n || letter == dir::s ? lastslewy : lastslewx) = letter;
-    send_command(889);
+    send_command(cmd::GuideTelescope);
     if (stopped())
         return false;
     CentreOutcome outcome;

@@ -1,5 +1,6 @@
 #include "guiding_module.h"
 
+#include "commands/command_ids.h"
 #include "commands/commands.h"
 #include "camera/camera_hooks.h"
 #include "guiding/info_dialog.h"
@@ -26,10 +27,10 @@ void reset_guiding_module()
 
 void register_guiding_module()
 {
-    register_command(22, CmTrainGuide);
-    register_command(23, CmStartGuide);
-    register_command(24, CmControl);
-    register_command(889, GuideTelescope);
+    register_command(cmd::CmTrainGuide, CmTrainGuide);
+    register_command(cmd::CmStartGuide, CmStartGuide);
+    register_command(cmd::CmControl, CmControl);
+    register_command(cmd::GuideTelescope, GuideTelescope);
     // The port checks read the settings file first and write the defaults back when it fails.
     telescope_settings_seam() = {[] { return LoadINIFile(INI_FILE) == 0; }, [] { SaveINIFile(INI_FILE); }};
     // What the exposure sequencer asks of guiding: stacking, self-guiding, the control-box check.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "support/analysis_support.h"
+#include "commands/command_ids.h"
 #include "commands/commands.h"
 #include "display/window_display.h"
 #include "analysis/merge_images.h"
@@ -123,6 +124,6 @@ TEST_F(MergeModeTest, UndoAfterAMergeRestoresTheImageOfTheLastArithmeticCommand)
     merge_click(100, 80);
     TAD->user_clicked(IDOK);
     EXPECT_EQ(at(image_int, 50, 50), 4100);
-    dispatch_command(9);
+    dispatch_command(cmd::undo_restore_option);
     EXPECT_EQ(at(image_int, 50, 50), 5000);
 }

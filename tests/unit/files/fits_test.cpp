@@ -280,7 +280,8 @@ TEST_F(FilesTest, NonFiniteNumbersAreRefusedLikeUnparsableOnes)
         FITS_Aperture = 12;
         FITS_Exptime = 30;
         const std::string typed = std::string("\"") + bad + "\"";
-        run_script("command 20\ntype 113 " + typed + "\ntype 114 " + typed + "\ntype 116 " + typed + "\npress 1\n");
+        run_script("command 20\ntype 113 " + typed + "\ntype 114 " + typed + "\ntype 116 " + typed +
+                   "\npress 1\n");
         EXPECT_EQ(FITS_Focallen, 80);
         EXPECT_EQ(FITS_Aperture, 12);
         EXPECT_EQ(FITS_Exptime, 30);

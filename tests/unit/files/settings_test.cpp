@@ -2,6 +2,7 @@
 #include <limits>
 
 #include "app/application.h"
+#include "commands/command_ids.h"
 #include "commands/commands.h"
 #include "files/settings_file.h"
 #include "files/settings_values.h"
@@ -236,14 +237,14 @@ TEST_F(FilesTest, FailedSaveKeepsTheOldFile)
 TEST_F(FilesTest, StartUpPlacesTheTelescopeButtonFromTheSettings)
 {
     EXPECT_FALSE(frame_->telescope_button());
-    EXPECT_FALSE(command_state(22).enabled);
+    EXPECT_FALSE(command_state(cmd::CmTrainGuide).enabled);
     telescope = 'l';
     ASSERT_EQ(SaveINIFile(), 0);
     start_program();
     EXPECT_EQ(telescope, 'l');
     EXPECT_TRUE(frame_->telescope_button());
-    EXPECT_TRUE(command_state(22).enabled);
-    EXPECT_TRUE(command_state(24).enabled);
+    EXPECT_TRUE(command_state(cmd::CmTrainGuide).enabled);
+    EXPECT_TRUE(command_state(cmd::CmControl).enabled);
 }
 
 TEST_F(FilesTest, DefaultsDialogClampsNumbersAndUpdatesTheButton)

@@ -89,7 +89,8 @@ protected:
         run_script("command 9902");
         int bx = 0, by = 0;
         ASSERT_TRUE(brightest_star(50, bx, by, limit, min_x));
-        run_script("command 21\nlclick " + std::to_string(bx) + " " + std::to_string(by) + "\ncommand 21");
+        run_script("command 21\nlclick " + std::to_string(bx) + " " + std::to_string(by) +
+                   "\ncommand 21");
         ASSERT_EQ(picked_star, 1);
     }
 

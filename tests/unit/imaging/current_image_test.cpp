@@ -94,7 +94,8 @@ TEST_F(CurrentImageTest, AStackStoppedInTheSecondExposureKeepsTheLastFrameAndIts
         return r;
     };
     camera().record_commands(true);
-    std::string dialog = "command 12\nat 40000 key\npress 129\npress 704\nscroll 111 linedown\nscroll 111 linedown\n";
+    std::string dialog =
+        "command 12\nat 40000 key\npress 129\npress 704\nscroll 111 linedown\nscroll 111 linedown\n";
     for (int i = 1; i < 10; ++i)
         dialog += "scroll 104 linedown\n";
     run_script(dialog + "press 1\n");

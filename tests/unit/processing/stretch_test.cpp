@@ -220,7 +220,8 @@ TEST_F(StretchCommandTest, RemoveBackgroundNeedsAUsableLevel)
     for (int i = 0; i < PLANE_SAMPLES; ++i)
         image_int[i] = static_cast<uint16_t>((1 + i % 3) << 8);
     history_clear();
-    run_script("command 301\ncommand 120\n");   // Fit repaints the window, which measures the levels
+    // Fit repaints the window, which measures the levels.
+    run_script("command 301\ncommand 120\n");
     EXPECT_EQ(most_pop, 2);
     EXPECT_EQ(history_count(), 0);
 }
@@ -267,7 +268,8 @@ TEST_F(StretchCommandTest, PowerAndNonLinearDialogs)
     fill_random(4);
     const auto before = plane(image_int);
     // OK at 1.0 does nothing; Cancel does nothing.
-    run_script("command 2\nshow 101\nshow 102\npress 1\ncommand 2\nscroll 101 linedown\npress 2\n");
+    run_script("command 2\nshow 101\nshow 102\npress 1\n"
+               "command 2\nscroll 101 linedown\npress 2\n");
     EXPECT_EQ(plane(image_int), before);
     EXPECT_EQ(history_count(), 0);
     EXPECT_NE(transcript().find("field 101 \"10\"\nfield 102 \"1.0\"\n"), std::string::npos) << transcript();

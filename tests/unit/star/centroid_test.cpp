@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "support/analysis_support.h"
+#include "commands/command_ids.h"
 #include "commands/commands.h"
 #include "display/histogram.h"
 #include "files/settings_values.h"
@@ -200,10 +201,10 @@ TEST_F(CentroidTest, PickIsRefusedInFittedOrResampledDisplayAndTogglesOtherwise)
     EXPECT_EQ(pick_star, 1);
     EXPECT_EQ(centre_it, 1);
     EXPECT_EQ(cur_rad, star_mask);
-    EXPECT_TRUE(command_state(21).checked);
-    dispatch_command(21);
+    EXPECT_TRUE(command_state(cmd::CmPickStar).checked);
+    dispatch_command(cmd::CmPickStar);
     EXPECT_EQ(pick_star, 0);
-    EXPECT_FALSE(command_state(21).checked);
+    EXPECT_FALSE(command_state(cmd::CmPickStar).checked);
 }
 
 TEST_F(CentroidTest, SearchCentreSnapsThePointAndKeepsItWhenNothingIsFound)
