@@ -72,7 +72,7 @@ TEST_F(ViewTest, EnablersFollowTheGeometryAndFlags)
 TEST_F(ViewTest, StretchPaletteDialogStepsWithinItsBounds)
 {
     run_script(
-        "command 726\n"
+        "command CmStretchMax\n"
         "scroll 104 pageup\nscroll 104 lineup\nshow 102\n"
         "scroll 104 pagedown\nscroll 104 linedown\nshow 102\n"
         "scroll 104 thumbposition 13\nshow 104\n"

@@ -73,11 +73,11 @@ TEST_F(FilesTest, TiffIgnoresTheDisplayOptions)
 
 TEST_F(FilesTest, TiffSaveThroughTheDialogAndItsFailure)
 {
-    run_script("command 24334\nchoose \"c:\\\\T\\\\Moon\"\n");
+    run_script("command CmTifSave\nchoose \"c:\\\\T\\\\Moon\"\n");
     EXPECT_EQ(bytes_of("c:\\t\\moon.tif").size(), 109286u);
     EXPECT_EQ(Filter_Index, 3);
     files_.inject({"moon", false, 1000});
-    run_script("command 24334\nchoose \"c:\\\\t\\\\moon.tif\"\nreply yes\n");
+    run_script("command CmTifSave\nchoose \"c:\\\\t\\\\moon.tif\"\nreply yes\n");
     EXPECT_NE(transcript().find("message \"Skyvane\" \"Unable to create file, check disk space\""), std::string::npos);
     EXPECT_EQ(bytes_of("c:\\t\\moon.tif").size(), 109286u);
 }

@@ -154,7 +154,7 @@ TEST_F(FilesTest, BadFastParStopsTheReadingAndTheDialogReportsIt)
     EXPECT_EQ(bytes_of(INI_FILE), b);   // the loader itself writes nothing
 
     out_.str("");
-    run_script("command 121\npress 2\n");
+    run_script("command CmINI\npress 2\n");
     const std::string t = transcript();
     const auto box = t.find("message \"Skyvane\" \"Failed to read fast_par value\"");
     const auto message20 = t.find("message \"Skyvane\" \"Unable to load INI file, please delete and try again\"");
@@ -249,7 +249,7 @@ TEST_F(FilesTest, StartUpPlacesTheTelescopeButtonFromTheSettings)
 
 TEST_F(FilesTest, DefaultsDialogClampsNumbersAndUpdatesTheButton)
 {
-    run_script(R"(command 121
+    run_script(R"(command CmINI
 type 17136 "25"
 type 17116 "0"
 type 17114 "-3"
@@ -280,16 +280,16 @@ press 1
     EXPECT_EQ(b[28], 20);
 
     // "None" saved removes the button; Cancel keeps the change in memory but not in the file.
-    run_script("command 121\npress 17129\npress 1\n");
+    run_script("command CmINI\npress 17129\npress 1\n");
     EXPECT_FALSE(frame_->telescope_button());
-    run_script("command 121\npress 17128\npress 2\n");
+    run_script("command CmINI\npress 17128\npress 2\n");
     EXPECT_EQ(telescope, 'b');
     EXPECT_EQ(bytes_of(INI_FILE)[26], 'n');
 }
 
 TEST_F(FilesTest, NumbersTypedAndSavedDirectlyAreNotTaken)
 {
-    run_script("command 121\ntype 17116 \"9\"\npress 1\n");
+    run_script("command CmINI\ntype 17116 \"9\"\npress 1\n");
     EXPECT_EQ(slewx, 2);
 }
 
@@ -298,7 +298,7 @@ TEST_F(FilesTest, DefaultsDialogReportsAnUnreadableSettingsFile)
     auto b = bytes_of(INI_FILE);
     b.resize(10);
     write_bytes(INI_FILE, b);
-    run_script("command 121\npress 2\n");
+    run_script("command CmINI\npress 2\n");
     EXPECT_NE(transcript().find("message \"Skyvane\" \"Unable to load INI file, please delete and try again\""),
               std::string::npos);
     EXPECT_EQ(bytes_of(INI_FILE).size(), 1258u);   // rewritten from the values

@@ -50,7 +50,7 @@ TEST_P(GuidePulseSkyTest, EveryOneSecondTrainingPulseMovesTheStarOneSecondAtTheG
     focus_stretch = 16;
     save_settings();
     picture_and_pick();
-    run_script("command 22");
+    run_script("command CmTrainGuide");
     int sx = 0, sy = 0, bx = 0, by = 0;
     ASSERT_TRUE(training_message(sx, sy, bx, by)) << transcript();   // the training ran through
     const std::vector<Move> all = moves(truth());

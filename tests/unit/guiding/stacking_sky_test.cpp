@@ -91,7 +91,7 @@ protected:
             return method();
         };
         (alternative ? camera_hooks.slew_accumulate : camera_hooks.track_accumulate) = keep;
-        std::string script = "command 12\n";
+        std::string script = "command ZR_Control\n";
         for (int i = 0; i < 4; ++i)
             script += "scroll 111 linedown\n";
         if (alternative)

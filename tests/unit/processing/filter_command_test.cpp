@@ -147,11 +147,11 @@ TEST_F(FilterCommandTest, VerticalSmoothingAlternates)
     for (int y = 0; y < height1; ++y)
         for (int x = 0; x < width1; ++x)
             image_int[y * width1 + x] = static_cast<uint16_t>(x == width1 - 1 ? 7 : 2 * y);
-    run_script("command 27\n");
+    run_script("command venetian_enhance\n");
     EXPECT_EQ(image_int[0 * width1 + 3], 1);
     EXPECT_EQ(image_int[100 * width1 + 3], 201);
     EXPECT_EQ(image_int[(height1 - 1) * width1 + 3], 2 * (height1 - 1));   // last row kept
-    run_script("command 27\n");
+    run_script("command venetian_enhance\n");
     EXPECT_EQ(image_int[0 * width1 + 3], 1);                                // row st kept
     EXPECT_EQ(image_int[100 * width1 + 3], 200);
     EXPECT_EQ(image_int[(height1 - 1) * width1 + 3], 2 * height1 - 3);
@@ -165,16 +165,16 @@ TEST_F(FilterCommandTest, EveryFilterKeepsHeaderRowsRecordsHistoryAndUndoes)
 {
     struct Case { const char* script; const char* history; };
     const Case cases[] = {
-        {"command 106\npress 1\n", "Unsharp Mask : rad 3 ,power 1"},
-        {"command 107\n", "High Pass Low Power Filter"},
-        {"command 108\n", "High Pass High Power Filter"},
-        {"command 109\n", "Smoother/Sharper Filter"},
-        {"command 3\npress 1\n", "Median Filter : rad 1 ,power 0.6"},
-        {"command 4\n", "Gaussian Filter"},
-        {"command 5\n", "Lowpass Smoother Filter"},
-        {"command 7\n", "Bas Relief Filter"},
-        {"command 18\n", "Gradient Filter"},
-        {"command 27\n", "Vertical Smoothing Filter"},
+        {"command unsharp_enhance\npress 1\n", "Unsharp Mask : rad 3 ,power 1"},
+        {"command highlow_enhance\n", "High Pass Low Power Filter"},
+        {"command highhigh_enhance\n", "High Pass High Power Filter"},
+        {"command smoothsharp_enhance\n", "Smoother/Sharper Filter"},
+        {"command median_enhance\npress 1\n", "Median Filter : rad 1 ,power 0.6"},
+        {"command gaussian_enhance\n", "Gaussian Filter"},
+        {"command lowpass_enhance\n", "Lowpass Smoother Filter"},
+        {"command basrelief_enhance\n", "Bas Relief Filter"},
+        {"command gradient_enhance\n", "Gradient Filter"},
+        {"command venetian_enhance\n", "Vertical Smoothing Filter"},
     };
     for (int full : {0, 1}) {
         binned = full ? 0 : 1;
@@ -189,7 +189,7 @@ TEST_F(FilterCommandTest, EveryFilterKeepsHeaderRowsRecordsHistoryAndUndoes)
             EXPECT_EQ(process_info[0], c.history) << full;
             EXPECT_TRUE(std::equal(before.begin(), before.begin() + width1_10, image_int)) << c.history;
             EXPECT_FALSE(std::equal(before.begin(), before.end(), image_int)) << c.history;
-            run_script("command 9\n");
+            run_script("command undo_restore_option\n");
             EXPECT_EQ(plane(image_int), before) << c.history;
             EXPECT_TRUE(process_info[0].empty()) << c.history;
         }
@@ -201,7 +201,7 @@ TEST_F(FilterCommandTest, CommandsMatchTheReferenceThroughTheWholePath)
     // The median through its command: the trial plane holds the result afterwards too.
     fill_random(23);
     const auto before = plane(image_int);
-    run_script("command 3\nscroll 103 linedown\nscroll 104 lineup\npress 1\n");
+    run_script("command median_enhance\nscroll 103 linedown\nscroll 104 lineup\npress 1\n");
     EXPECT_EQ(process_info[0], "Median Filter : rad 2 ,power 0.5");
     std::vector<uint16_t> want = before;
     median_rows(before.data(), want.data(), width1, height1, 0, 2, static_cast<float>(5 * 0.1));
@@ -216,12 +216,12 @@ TEST_F(FilterCommandTest, CancelLeavesEverythingAndDialogBounds)
     fill_random(29);
     std::memcpy(undo_int, save_int, sizeof undo_int);
     const auto image_before = plane(image_int), undo_before = plane(undo_int);
-    std::string script = "command 106\nshow 103\nshow 104\n";
+    std::string script = "command unsharp_enhance\nshow 103\nshow 104\n";
     for (int k = 0; k < 9; ++k) script += "scroll 101 linedown\nscroll 102 linedown\n";
     script += "show 103\nshow 104\nscroll 101 pagedown\nscroll 101 thumbposition 2\nshow 103\n";
     for (int k = 0; k < 9; ++k) script += "scroll 101 lineup\nscroll 102 lineup\n";
     script += "show 103\nshow 104\npress 9\npress 2\n";
-    script += "command 3\nshow 101\nshow 102\n";
+    script += "command median_enhance\nshow 101\nshow 102\n";
     for (int k = 0; k < 5; ++k) script += "scroll 103 linedown\nscroll 104 linedown\n";
     script += "show 101\nshow 102\n";
     for (int k = 0; k < 12; ++k) script += "scroll 103 lineup\nscroll 104 lineup\n";
@@ -246,7 +246,7 @@ TEST_F(FilterCommandTest, CancelLeavesEverythingAndDialogBounds)
 
 TEST_F(FilterCommandTest, ProgressWindowOfTheConvolutionAndTheUnsharpMask)
 {
-    run_script("command 4\ncommand 106\npress 1\n");
+    run_script("command gaussian_enhance\ncommand unsharp_enhance\npress 1\n");
     const std::string out = transcript();
     EXPECT_NE(out.find("open 6 \"FILTER PROGRESS\"\nclose 6 2\n"), std::string::npos) << out;
     EXPECT_NE(out.find("open 6 \"UNSHARP MASK PROGRESS\"\nclose 6 2\n"), std::string::npos) << out;

@@ -174,7 +174,7 @@ TEST_F(CentroidTest, GuideFramePlacementAtTheEdges)
 TEST_F(CentroidTest, PickOnABinnedImageRecordsFullFramePosition)
 {
     star_field(1000, 100, 80, 30000);
-    run_script("command 21\nlclick 98 83\n");
+    run_script("command CmPickStar\nlclick 98 83\n");
     EXPECT_EQ(pick_star, 1);
     EXPECT_EQ(picked_star, 1);
     EXPECT_EQ(pick_small, 1);
@@ -189,14 +189,14 @@ TEST_F(CentroidTest, PickOnNothingKeepsTheClickPointNotAStaleCentroid)
     fill_plane(image_int, 1000);
     xcent = 5;
     ycent = 5;
-    run_script("command 21\nlclick 150 120\n");
+    run_script("command CmPickStar\nlclick 150 120\n");
     EXPECT_EQ(pick_xcent, 300);
     EXPECT_EQ(pick_ycent, 240);
 }
 
 TEST_F(CentroidTest, PickIsRefusedInFittedOrResampledDisplayAndTogglesOtherwise)
 {
-    run_script("command 301\ncommand 21\ncommand 301\ncommand 21\n");
+    run_script("command CmFit\ncommand CmPickStar\ncommand CmFit\ncommand CmPickStar\n");
     EXPECT_NE(transcript().find("Sorry, Can Only Select Star in Standard or 150% Display Options."), std::string::npos);
     EXPECT_EQ(pick_star, 1);
     EXPECT_EQ(centre_it, 1);
