@@ -4,12 +4,10 @@
 #include "camera/camera_module.h"
 #include "commands/caption.h"
 #include "commands/commands.h"
-#include "commands/mouse_modes.h"
 #include "display/histogram.h"
 #include "display/palette.h"
 #include "display/view_commands.h"
 #include "display/window_display.h"
-#include "display/window_overlays.h"
 #include "files/files_module.h"
 #include "files/settings_file.h"
 #include "files/settings_values.h"
@@ -36,8 +34,6 @@ void reset_program_state()
     reset_camera_module();
     reset_guiding_module();
     clear_commands();
-    mouse_modes = {};
-    window_overlays = {};
     FileName = "(Untitled)";
     std::memset(table, 0, sizeof table);
     most_pop = 0;
