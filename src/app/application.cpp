@@ -4,6 +4,7 @@
 #include "camera/camera_module.h"
 #include "commands/caption.h"
 #include "commands/commands.h"
+#include "commands/stop_poll.h"
 #include "display/histogram.h"
 #include "display/palette.h"
 #include "display/view_commands.h"
@@ -12,13 +13,13 @@
 #include "files/settings_file.h"
 #include "files/settings_values.h"
 #include "guiding/guiding_module.h"
+#include "help_commands.h"
 #include "imaging/imaging_module.h"
 #include "platform/main_frame.h"
 #include "platform/services.h"
 #include "processing/processing_module.h"
 #include "store/planes.h"
 #include "store/store_state.h"
-#include "help_commands.h"
 #include "undo_command.h"
 
 #include <cstring>
@@ -34,6 +35,7 @@ void reset_program_state()
     reset_camera_module();
     reset_guiding_module();
     clear_commands();
+    stop_poll_hooks = {};
     FileName = "(Untitled)";
     std::memset(table, 0, sizeof table);
     most_pop = 0;
