@@ -7,7 +7,6 @@
 #include "commands/command_ids.h"
 #include "commands/commands.h"
 #include "commands/messages.h"
-#include "commands/mouse_modes.h"
 #include "display/display_frame.h"
 #include "display/histogram.h"
 #include "display/window_display.h"
@@ -436,5 +435,4 @@ void register_analysis_views()
     register_command(cmd::BlinkOriginal, BlinkOriginal, CommandKind::Free);
     register_command(cmd::BlinkComparison, BlinkComparison, CommandKind::Free);
     register_command(cmd::Info, Info, CommandKind::Free);
-    mouse_modes.row_plot_click = row_plot_click;
 }

@@ -5,7 +5,6 @@
 #include "commands/command_ids.h"
 #include "commands/commands.h"
 #include "commands/messages.h"
-#include "camera/camera_hooks.h"
 #include "camera/focus_frame.h"
 #include "camera/sequence_state.h"
 #include "camera/usb_hid.h"
@@ -68,14 +67,11 @@ void CmCheckBinnedFrame()
 }
 }
 
-CameraHooks camera_hooks;
-
 void reset_camera_module()
 {
     reset_usb_link();
     reset_readout();
     reset_sequence_state();
-    camera_hooks = {};
 }
 
 void register_camera_module()

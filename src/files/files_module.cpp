@@ -19,13 +19,10 @@ void reset_files_module()
     reset_autosave_state();
     set_time_zone_rule();
     Show_Interface_Details = 0;
-    merge_image_opening = nullptr;
-    merge_image_opened = nullptr;
 }
 
 void register_files_module()
 {
-    register_command(cmd::CmFileOpen, CmFileOpen);
     register_command(cmd::CmFileSave, CmFileSave, CommandKind::Free);
     register_command(cmd::CmTifSave, CmTifSave, CommandKind::Free);
     register_command(cmd::CmFITSSave, CmFITSSave, CommandKind::Free);
