@@ -65,7 +65,7 @@ TEST_P(GuidePulseSkyTest, EveryOneSecondTrainingPulseMovesTheStarOneSecondAtTheG
 }
 
 INSTANTIATE_TEST_SUITE_P(Interfaces, GuidePulseSkyTest, testing::Values('b', 'l'),
-                         [](const testing::TestParamInfo<char>& info) {
-                             return std::string(info.param == 'b' ? "ControlBox" : "Lx200");
+                         [](const testing::TestParamInfo<char>& param_info) {
+                             return std::string(param_info.param == 'b' ? "ControlBox" : "Lx200");
                          });
 }
