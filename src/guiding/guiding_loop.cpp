@@ -135,14 +135,6 @@ void correct_axis(GuideAxis axis, int32_t error, const AxisPulse& p, int rate)
     pulse_sent(axis, error, sent ? std::max(0, p.slew_time * rate - p.compensation) : 0);
 }
 
-void wait_ms(int ms)
-{
-    Clock& clock = *services().clock;
-    const int64_t end = clock.ticks() + ms;
-    while (clock.ticks() < end) {
-    }
-}
-
 // Measures around (X, Y) and, when a star was measured, takes the result with its tenths as the
 // reference. False when the measurement failed.
 bool take_reference(int x, int y, const uint16_t* fredptr, CentreOutcome& outcome)
@@ -200,7 +192,7 @@ int guide_telescope(const uint16_t* fredptr)
     const AxisPulse ra = axis_pulse(dx, ignore_small ? 1000 : 20, dir::e, dir::w, lastslewx, backlashx, slewx, hystx);
     correct_axis(GuideAxis::RA, dx, ra, slewx);
     if (Losmandy_pause)
-        wait_ms(70);
+        services().clock->wait_ms(70);
     const AxisPulse dec = axis_pulse(dy, ignore_small ? 1000 : 30, dir::n, dir::s, lastslewy, backlashy, slewy, hysty);
     correct_axis(GuideAxis::Dec, dy, dec, slewy);
     return 0;
