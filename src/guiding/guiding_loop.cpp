@@ -19,9 +19,9 @@
 #include "platform/desktop.h"
 #include "platform/event_pump.h"
 #include "platform/services.h"
+#include "star/box_flux.h"
 #include "star/star_centroid.h"
 #include "store/flags.h"
-#include "store/geometry.h"
 #include "store/planes.h"
 #include "telescope/telescope_protocol.h"
 
@@ -45,16 +45,7 @@ void reset_guiding_loop()
 
 int64_t star_flux(const uint16_t* fredptr)
 {
-    const bool subframe = guiding || tracking;
-    const int width = subframe ? SUBFRAME_SIDE : width1;
-    const int height = subframe ? SUBFRAME_SIDE : height1;
-    const int background = most_pop1 * 16;
-    int64_t flux = 0;
-    for (int y = ycent - FLUX_BOX; y <= ycent + FLUX_BOX; ++y)
-        for (int x = xcent - FLUX_BOX; x <= xcent + FLUX_BOX; ++x)
-            if (x >= 0 && y >= 0 && x < width && y < height)
-                flux += fredptr[y * width + x] - background;
-    return flux;
+    return box_flux(measured_plane(fredptr), xcent, ycent, FLUX_BOX, most_pop1 * 16);
 }
 
 void remember_star_flux(const uint16_t* fredptr)
