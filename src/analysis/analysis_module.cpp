@@ -1,7 +1,6 @@
 #include "analysis_module.h"
 
 #include "analysis_views.h"
-#include "commands/mouse_modes.h"
 #include "image_label.h"
 #include "merge_images.h"
 #include "photometry.h"
@@ -25,5 +24,4 @@ void register_analysis_module()
     register_photometry();
     register_analysis_views();
     register_image_label();
-    mouse_modes.find_centre = home_click_on_star;
 }

@@ -6,7 +6,6 @@
 
 #include "commands/commands.h"
 #include "commands/messages.h"
-#include "commands/mouse_modes.h"
 #include "display/display_frame.h"
 #include "display/histogram.h"
 #include "display/window_display.h"
@@ -435,5 +434,4 @@ void register_analysis_views()
     register_command(925, BlinkOriginal, CommandKind::Free);
     register_command(926, BlinkComparison, CommandKind::Free);
     register_command(17, Info, CommandKind::Free);
-    mouse_modes.row_plot_click = row_plot_click;
 }

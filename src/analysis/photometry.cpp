@@ -6,10 +6,8 @@
 #include "analysis_views.h"
 #include "commands/commands.h"
 #include "commands/messages.h"
-#include "commands/mouse_modes.h"
 #include "display/histogram.h"
 #include "display/window_display.h"
-#include "display/window_overlays.h"
 #include "platform/main_frame.h"
 #include "platform/desktop.h"
 #include "platform/message_box.h"
@@ -60,8 +58,17 @@ void clear_measurements()
     repaint_main_window();
 }
 
+
+std::string outside_text(int x, int y)
+{
+    char text[160];
+    std::snprintf(text, sizeof text, "Sorry, outside Image area - try again\n\nx position = %5d\ny position = %5d", x, y);
+    return text;
+}
+}
+
 // The masks measured so far, over the image: object red, comparison cyan, background yellow.
-void paint_masks(Painter& painter, const View& view)
+void paint_photometry_masks(Painter& painter, const View& view)
 {
     struct Mask { int x, y; int32_t sum; Rgb colour; };
     const Mask masks[] = {
@@ -76,14 +83,6 @@ void paint_masks(Painter& painter, const View& view)
         painter.set_pen(m.colour, 1);
         painter.rectangle(image_rect_to_window(m.x - r, m.y - r, m.x + r + 1, m.y + r + 1, view));
     }
-}
-
-std::string outside_text(int x, int y)
-{
-    char text[160];
-    std::snprintf(text, sizeof text, "Sorry, outside Image area - try again\n\nx position = %5d\ny position = %5d", x, y);
-    return text;
-}
 }
 
 int32_t mask_sum(const uint16_t* plane, int x, int y, int r)
@@ -307,7 +306,4 @@ void reset_photometry()
 void register_photometry()
 {
     register_command(14, CmPhotometry, CommandKind::Free);
-    mouse_modes.photometry_click = photometry_click;
-    mouse_modes.photometry_move = photometry_move;
-    window_overlays.photometry_masks = paint_masks;
 }

@@ -4,23 +4,22 @@
 #include "camera/camera_module.h"
 #include "commands/caption.h"
 #include "commands/commands.h"
-#include "commands/mouse_modes.h"
+#include "commands/stop_poll.h"
 #include "display/histogram.h"
 #include "display/palette.h"
 #include "display/view_commands.h"
 #include "display/window_display.h"
-#include "display/window_overlays.h"
 #include "files/files_module.h"
 #include "files/settings_file.h"
 #include "files/settings_values.h"
 #include "guiding/guiding_module.h"
+#include "help_commands.h"
 #include "imaging/imaging_module.h"
 #include "platform/main_frame.h"
 #include "platform/services.h"
 #include "processing/processing_module.h"
 #include "store/planes.h"
 #include "store/store_state.h"
-#include "help_commands.h"
 #include "undo_command.h"
 
 #include <cstring>
@@ -36,8 +35,7 @@ void reset_program_state()
     reset_camera_module();
     reset_guiding_module();
     clear_commands();
-    mouse_modes = {};
-    window_overlays = {};
+    stop_poll_hooks = {};
     FileName = "(Untitled)";
     std::memset(table, 0, sizeof table);
     most_pop = 0;

@@ -4,7 +4,6 @@
 
 #include "commands/commands.h"
 #include "commands/messages.h"
-#include "camera/camera_hooks.h"
 #include "camera/focus_frame.h"
 #include "camera/sequence_state.h"
 #include "camera/usb_hid.h"
@@ -67,14 +66,11 @@ void check_binned_frame()
 }
 }
 
-CameraHooks camera_hooks;
-
 void reset_camera_module()
 {
     reset_usb_link();
     reset_readout();
     reset_sequence_state();
-    camera_hooks = {};
 }
 
 void register_camera_module()

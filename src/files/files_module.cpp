@@ -18,13 +18,10 @@ void reset_files_module()
     reset_autosave_state();
     set_time_zone_rule();
     Show_Interface_Details = 0;
-    merge_image_opening = nullptr;
-    merge_image_opened = nullptr;
 }
 
 void register_files_module()
 {
-    register_command(24332, CmFileOpen);
     register_command(24333, CmFileSave, CommandKind::Free);
     register_command(24334, CmTifSave, CommandKind::Free);
     register_command(24335, CmFITSSave, CommandKind::Free);

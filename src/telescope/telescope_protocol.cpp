@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "commands/messages.h"
+#include "files/settings_file.h"
 #include "files/settings_values.h"
 #include "platform/clock.h"
 #include "platform/desktop.h"
@@ -106,12 +107,6 @@ char read_reply(bool goto_reply)
     }
     return result;
 }
-
-TelescopeSettingsSeam& seam_storage()
-{
-    static TelescopeSettingsSeam seam;
-    return seam;
-}
 }
 
 void reset_telescope_protocol()
@@ -129,16 +124,12 @@ void reset_telescope_protocol()
     move_error.clear();
 }
 
-TelescopeSettingsSeam& telescope_settings_seam() { return seam_storage(); }
-
 void load_settings_for_port(int failure_message)
 {
-    const TelescopeSettingsSeam& seam = seam_storage();
-    if (!seam.load || seam.load())
+    if (LoadINIFile(INI_FILE) == 0)
         return;
     messages(failure_message);
-    if (seam.write_defaults)
-        seam.write_defaults();
+    SaveINIFile(INI_FILE);
 }
 
 int ErrorCheck(int Code)

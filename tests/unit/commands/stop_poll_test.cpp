@@ -24,7 +24,7 @@ TEST_F(StopPollTest, APressDuringAnExposureEndsItAndTheSequence)
     ticks = 100;
     endticks = 5000;
     int closed = 0;
-    close_guiding_info_on_stop = [&] { ++closed; };
+    stop_poll_hooks.close_guiding_info = [&] { ++closed; };
     clear_messages(1);
     EXPECT_EQ(no_images, 1);
     EXPECT_EQ(end_loop, 1);
@@ -40,7 +40,6 @@ TEST_F(StopPollTest, APressDuringAnExposureEndsItAndTheSequence)
     EXPECT_EQ(switch_frame, 0);
     EXPECT_EQ(focus_stretch_only, 0);
     EXPECT_EQ(transcript(), "beep\n");
-    close_guiding_info_on_stop = nullptr;
 }
 
 TEST_F(StopPollTest, BetweenFramesAPressOnlyEndsTheSequence)

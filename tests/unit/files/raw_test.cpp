@@ -1,5 +1,6 @@
 #include <cstring>
 
+#include "analysis/merge_images.h"
 #include "commands/caption.h"
 #include "files/file_choice.h"
 #include "files/fits_file.h"
@@ -176,13 +177,11 @@ press 1
 TEST_F(FilesTest, OpenDuringMergeMakesTheImageSoFarThePartner)
 {
     SaveZRFile("c:\\~a");
-    int calls = 0;
-    merge_image_opened = [&] { ++calls; };
     merging = 1;
     image_int[0] = 4321;
     run_script("command 24332\nchoose \"c:\\\\~a\"\n");
     EXPECT_EQ(trial_int[0], 4321);
-    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(orig, 0);   // the next clicks mark the partner's position
     EXPECT_NE(image_int[0], 4321);
     merging = 0;
 }

@@ -2,7 +2,6 @@
 // image (samples, geometry, what the window shows) as the picture the star was picked on.
 #include <gtest/gtest.h>
 
-#include "camera/camera_hooks.h"
 #include "camera/zr_readout.h"
 #include "files/settings_values.h"
 #include "platform/services.h"
@@ -56,18 +55,12 @@ TEST_F(GuideFramesTest, AStoppedSelfGuidedExposureLeavesThePicture)
     run_script("command 22");
     picture_and_pick();
     const CurrentImage picture = current_image();
-    SimCamera& camera = dynamic_cast<SimCamera&>(*services().usb);
-    camera.record_commands(true);
-    int switches = 0;
-    auto do_switch = camera_hooks.SwitchSelfGuide;
-    camera_hooks.SwitchSelfGuide = [&] {
-        ++switches;
-        do_switch();
-    };
+    camera().record_commands(true);
+    watch_field_switches();
     run_script("at 90000 key\ncommand 12\npress 129\npress 135\npress 705\nscroll 104 linedown\npress 1\n");
-    ASSERT_EQ(switches, 1);
+    ASSERT_EQ(field_switches_, 1);
     int fields = 0;   // the first field only: the frame was abandoned
-    for (const auto& c : camera.commands())
+    for (const auto& c : camera().commands())
         fields += c.packet[0] == 4 && c.packet[7] == 2;
     ASSERT_EQ(fields, 1);
     EXPECT_TRUE(current_image() == picture);

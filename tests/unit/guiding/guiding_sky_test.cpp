@@ -6,7 +6,6 @@
 #include <chrono>
 #include <cstdio>
 
-#include "camera/camera_hooks.h"
 #include "guiding/info_dialog.h"
 #include "camera/sequence_state.h"
 #include "camera/zr_readout.h"
@@ -183,12 +182,7 @@ TEST_F(GuidingSkyTest, SelfGuidedBinnedExposureThroughTheControlBoxHoldsTheStar)
     picture_and_pick();
     run_script("command 22");
     picture_and_pick();
-    int switches = 0;
-    auto do_switch = camera_hooks.SwitchSelfGuide;
-    camera_hooks.SwitchSelfGuide = [&] {
-        ++switches;
-        do_switch();
-    };
+    watch_field_switches();
     const double t0 = log_time_ms();
     // Self-guiding with the 1-second exposure as guide frames, then a 5-minute binned exposure.
     std::string script = "command 12\npress 135\npress 705\n";
@@ -204,7 +198,7 @@ TEST_F(GuidingSkyTest, SelfGuidedBinnedExposureThroughTheControlBoxHoldsTheStar)
     std::printf("self-guided %.0f s, %d guide frames, %d moves: rms x %.3f y %.3f max %.3f\n", (t1 - t0) / 1000,
                 selfguidingframes, moves, st.rms_x, st.rms_y, st.max_dist);
     EXPECT_EQ(transcript().find("message \"Skyvane\" \"\""), std::string::npos) << "self-guiding stopped";
-    EXPECT_EQ(switches, 0);   // a binned exposure keeps its guide field
+    EXPECT_EQ(field_switches_, 0);   // a binned exposure keeps its guide field
     EXPECT_GT(selfguidingframes, 200);
     EXPECT_GT(moves, 100);
     EXPECT_LT(st.rms_x, 0.25);
@@ -250,15 +244,10 @@ TEST_F(GuidingSkyTest, MatchingDarkFrameTakesHalfTheGuideFramesWithoutCorrection
     exp_value = 60;
     save_settings();
     selfguidingframes = 40;   // the light frame before it took 40 guide frames
-    int steps = 0;
-    auto step = camera_hooks.SelfGuide;
-    camera_hooks.SelfGuide = [&] {
-        ++steps;
-        step();
-    };
+    camera().record_commands(true);
     run_script("command 12\npress 138\npress 1\n");
     EXPECT_EQ(darkframes, 40);
-    EXPECT_EQ(steps, 20);
+    EXPECT_EQ(guide_frames_read(), 20);   // a self-guiding step each, without corrections
     EXPECT_EQ(selfguidingframes, 40);
     EXPECT_TRUE(move_times(truth()).empty());
     EXPECT_EQ(transcript().find("message"), std::string::npos) << transcript();
@@ -271,16 +260,12 @@ TEST_F(GuidingSkyTest, SelfGuidedHighResolutionExposureSwitchesTheGuideFieldAtHa
     picture_and_pick();
     run_script("command 22");
     picture_and_pick();
-    int switches = 0;
-    auto do_switch = camera_hooks.SwitchSelfGuide;
-    camera_hooks.SwitchSelfGuide = [&] {
-        ++switches;
-        do_switch();
-    };
+    watch_field_switches();
     const double t0 = log_time_ms();
     // "High Res(Interlaced)", self-guiding with 1-second guide frames, a 2-minute exposure.
     run_script("command 12\npress 129\npress 135\npress 705\nscroll 104 linedown\npress 1\n");
     const TruthStats st = stats(t0 + 8000, t0 + 8000, t0 + 120000);
+    const int switches = field_switches_;
     std::printf("self-guided high resolution: %d switch, %d guide frames: rms x %.3f y %.3f max %.3f\n", switches,
                 selfguidingframes, st.rms_x, st.rms_y, st.max_dist);
     EXPECT_EQ(switches, 1);
