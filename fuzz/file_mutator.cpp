@@ -1,0 +1,52 @@
+#include "file_mutator.h"
+
+#include <algorithm>
+#include <cstring>
+#include <random>
+#include <vector>
+
+extern "C" size_t LLVMFuzzerMutate(uint8_t* data, size_t size, size_t max_size);
+
+namespace {
+// The header mutated in place; bytes it loses are given back as spaces at its end.
+size_t mutate_header(uint8_t* data, size_t size, size_t header_bytes)
+{
+    const size_t header = std::min(size, header_bytes);
+    if (header == 0)
+        return size;
+    const size_t kept = LLVMFuzzerMutate(data, header, header);
+    std::memset(data + kept, ' ', header - kept);
+    return size;
+}
+
+// A length the readers know, exactly or a few bytes or a card or block off; or any length.
+size_t mutate_length(uint8_t* data, size_t size, size_t max_size, std::minstd_rand& rng,
+                     std::initializer_list<size_t> lengths)
+{
+    size_t length = 0;
+    if (lengths.size() > 0 && rng() % 4 != 0) {
+        length = *(lengths.begin() + rng() % lengths.size());
+        static const long offsets[] = {0, 0, 0, 1, -1, 2, -2, 80, -80, 2880, -2880};
+        const long offset = offsets[rng() % (sizeof offsets / sizeof offsets[0])];
+        length = static_cast<size_t>(std::max(0L, static_cast<long>(length) + offset));
+    } else {
+        length = rng() % (max_size + 1);
+    }
+    length = std::min(length, max_size);
+    if (length > size)
+        std::memset(data + size, 0, length - size);
+    return length;
+}
+}
+
+size_t mutate_fixed_layout(uint8_t* data, size_t size, size_t max_size, unsigned seed, size_t header_bytes,
+                           std::initializer_list<size_t> lengths)
+{
+    std::minstd_rand rng(seed);
+    const unsigned choice = rng() % 100;
+    if (choice < 80)
+        return mutate_header(data, size, header_bytes);
+    if (choice < 90)
+        return mutate_length(data, size, max_size, rng, lengths);
+    return LLVMFuzzerMutate(data, size, max_size);
+}
