@@ -1,7 +1,8 @@
 // Mutations for files of a fixed layout (raw frames, FITS, the display bitmap). libFuzzer's own
 // mutations land anywhere in a file of several hundred kilobytes, almost never in the header the
-// readers check; these put most of them into the header (keeping its length), some set the file's
-// length to one the readers know or near it, and leave the rest to libFuzzer over the whole file.
+// readers check; these put most of them into the header (keeping its length), or write integers
+// of the values size fields go wrong at into it; some set the file's length to one the readers
+// know or near it; the rest are libFuzzer's over the whole file.
 // The inputs stay whole files: a crash input is the file that crashes.
 #pragma once
 #include <cstddef>
