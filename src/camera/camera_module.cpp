@@ -55,7 +55,9 @@ void check_binned_frame()
     ZR_wiper();
     host_timed_exposure(exposure);
     ZR_reader();
+    begin_frame_readout();
     ZR_binned_read();
+    commit_frame_readout();
     set_frame_geometry(true);
     focus_mode = 0;
     image_name = "QV Camera Image";

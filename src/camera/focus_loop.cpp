@@ -73,7 +73,6 @@ bool pause_pass()
 
 void TZRDialog::Start()
 {
-    image.point_at(image_int);
     stopit = 0;
     focus_mode = 0;
     if (exp_range == 'm' || exp_value >= 100)

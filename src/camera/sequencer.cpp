@@ -27,7 +27,6 @@
 #include "store/flags.h"
 #include "store/geometry.h"
 #include "store/history.h"
-#include "store/plane_copies.h"
 #include "store/planes.h"
 #include "usb_hid.h"
 #include "zr_readout.h"
@@ -39,6 +38,7 @@ struct Sequence {
     bool stack = false;            // no_images was above 1 when the sequence was set up
     int steps = 2;                 // progress steps of a long-range exposure
     bool shown = false;            // the frame was shown in the continuous window
+    bool frame_taken = false;      // a frame of this command became the current image
     std::unique_ptr<TProgressDialog> progress_window;
     std::unique_ptr<TInfoDialog> info_window;
     CursorShape saved_cursor = CursorShape::Arrow;
@@ -109,6 +109,37 @@ void rearm(Sequence&)
         restore_picked_star();
 }
 
+// How the current image was read: its readout flags, display flags and width.
+struct ImageGeometry {
+    int binned, binned21, highres_intl, highres_nonintl, geo, big, width;
+};
+
+ImageGeometry image_geometry()
+{
+    return {binned, binned21, highres_intl, highres_nonintl, Geo, Big, width1};
+}
+
+// A command that set the other geometry for its frames but took none puts the current image's
+// back, so that its samples are not read as a frame of the other size. The readout flags go back
+// too unless they no longer described the image (a mode chosen in a cancelled dialog).
+void keep_image_geometry(const ImageGeometry& g)
+{
+    if (width1 == g.width)
+        return;
+    const bool binned_image = g.width == BINNED_WIDTH;
+    if ((g.binned != 0) == binned_image) {
+        binned = g.binned;
+        binned21 = g.binned21;
+        highres_intl = g.highres_intl;
+        highres_nonintl = g.highres_nonintl;
+        QV_binned();
+    } else {
+        set_frame_geometry(binned_image);
+    }
+    Geo = g.geo;
+    Big = g.big;
+}
+
 // A. Clears the sequence flags and finds the camera on first use; false when there is none.
 bool start_command()
 {
@@ -145,9 +176,10 @@ bool run_dialog()
     const int result = dialog.Execute();
     if (result != IDOK) {
         if (focus_mode) {
+            // The window shows the current image again, which the focus frames left alone.
             WaitCursor wait(*services().desktop);
-            image_prepare();
             focus_mode = 0;
+            image_prepare();
         }
         if (pick_star_save)
             pick_star = 1;
@@ -273,8 +305,7 @@ void switch_guide_field(Sequence& seq, int64_t& next_progress)
     if (seq.info_window) seq.info_window->InfoCaption();
     tracking = 0;
     interlaced_line = 0;
-    ZR_first_read();
-    backup_image(image.fred3, trial.fred3);
+    ZR_first_read();      // the even rows of the frame; the guide frames do not touch them
     ZR_wiper();
     tracking = 1;
     if (camera_hooks.SwitchSelfGuide) camera_hooks.SwitchSelfGuide();
@@ -338,11 +369,12 @@ void read_odd_field()
     ZR_first_read();
     interlaced_line = 0;
     if (apply_correction)
-        correct_variation(image.fred3);
+        correct_variation(readout_int);
 }
 
-// D8.6 the second exposure of the two-exposure mode, and the read of its field.
-void second_exposure(Sequence& seq)
+// D8.6 the second exposure of the two-exposure mode, and the read of its field; false when a
+// stop abandoned it.
+bool second_exposure(Sequence& seq)
 {
     ZR_wiper();
     ZR_clearvert();
@@ -374,15 +406,17 @@ void second_exposure(Sequence& seq)
     if (exposure > 99)
         ZR_clearvert();
     if (end_loop)
-        return;
+        return false;
     update_progress(seq, "READ QV CAMERA - Interlaced(2nd Exposure)");
     ZR_reader3();
     ZR_reader2();
     read_odd_field();
+    return true;
 }
 
-// D8. The readout in the chosen mode.
-void read_frame(Sequence& seq)
+// D8. The readout in the chosen mode; the frame becomes the current image when it is complete.
+// False when it was abandoned (the current image then stays as it was).
+bool read_frame(Sequence& seq)
 {
     update_progress(seq, "READ QV CAMERA" + (no_images > 1 ? count_suffix()
                                             : std::string(binned ? " - takes 1 - 2 seconds" : " - takes 3 - 4 seconds")));
@@ -420,20 +454,25 @@ void read_frame(Sequence& seq)
         ZR_reader2();
         read_odd_field();
     }
-    if (highres_nonintl && !highres21_selfguide && !selfguidinghigh)
-        second_exposure(seq);
+    if (highres_nonintl && !highres21_selfguide && !selfguidinghigh && !second_exposure(seq)) {
+        selfguiding = 0;
+        return false;
+    }
     if (switch_frame && selfguidinghigh && switched_frame) {
+        // The even rows read at half time are still in the frame.
         switch_frame = 0;
-        do_add_image(image.fred3, trial.fred3, 0);
         if (apply_correction)
-            correct_variation(image.fred3);
+            correct_variation(readout_int);
     }
     selfguiding = 0;
     if (binned21 || highres21_selfguide) {
-        fill_binned(image.fred3);
+        fill_binned(readout_int);
         highres21_selfguide = 0;
     }
+    commit_frame_readout();
+    seq.frame_taken = true;
     clear_messages(0);
+    return true;
 }
 
 // D9. Automatic dark subtraction and flat field.
@@ -484,6 +523,7 @@ bool take_frame(Sequence& seq)
     clear_messages(1);
     ZR_clearvert();
     ZR_wiper();
+    begin_frame_readout();
     if (selfguiding && !start_self_guiding(seq))
         return false;
     if (!end_loop) {
@@ -495,9 +535,8 @@ bool take_frame(Sequence& seq)
     }
     if (exposure > 199)
         ZR_clearvert();
-    if (end_loop)
+    if (end_loop || !read_frame(seq))
         return true;
-    read_frame(seq);
     calibrate();
     stack_frame(seq);
     return true;
@@ -587,31 +626,37 @@ void end_command(Sequence& seq)
     interlaced_line = 0;
 }
 
-void run_sequence()
+// The frames of the sequence; false when self-guiding could not start or ended during an
+// exposure, which ends the command at once.
+bool run_frames(Sequence& seq)
 {
-    LongOperation busy;
-    Sequence seq;
-    set_up(seq);
     Next next = Next::ContinuousFrame;
     while (next != Next::End) {
         if (next == Next::ContinuousFrame)
             start_exp = calendar_now();
-        if (!take_frame(seq)) {
-            // Self-guiding ended during the exposure (the command ends as usual), or could not
-            // start: then the command ends at once, but still restores what it changed.
-            if (end_loop) {
-                end_command(seq);
-            } else {
-                close_windows(seq);
-                services().desktop->set_cursor(seq.saved_cursor);
-                if (pick_star_save)
-                    pick_star = 1;
-            }
-            return;
-        }
+        if (!take_frame(seq))
+            return false;
         next = after_frame(seq);
     }
-    end_command(seq);
+    return true;
+}
+
+void run_sequence(const ImageGeometry& image_was)
+{
+    LongOperation busy;
+    Sequence seq;
+    set_up(seq);
+    if (run_frames(seq) || end_loop) {
+        end_command(seq);
+    } else {
+        // Self-guiding could not start: the command ends at once, but still restores what it changed.
+        close_windows(seq);
+        services().desktop->set_cursor(seq.saved_cursor);
+        if (pick_star_save)
+            pick_star = 1;
+    }
+    if (!seq.frame_taken)
+        keep_image_geometry(image_was);
 }
 }
 
@@ -619,9 +664,10 @@ void ZR_Control()
 {
     if (!start_command())
         return;
+    const ImageGeometry image_was = image_geometry();
     if (!run_dialog())
         return;
-    run_sequence();
+    run_sequence(image_was);
 }
 
 void CmFocusFrame()

@@ -45,7 +45,7 @@ void window_read()
     block_request(1, true);
     ByteCount = WINDOW_BLOCK_BYTES;
     ReceiveBlock();
-    std::memcpy(image_int, ReportBuffer, WINDOW_BLOCK_BYTES);
+    std::memcpy(window_int, ReportBuffer, WINDOW_BLOCK_BYTES);
 }
 
 const uint16_t* block_sample(int line, int width, int sample)
@@ -97,7 +97,7 @@ void ZR_binned_read()
     ByteCount = BINNED_BLOCK_BYTES;
     ReceiveBlock();
     for (int r = 0; r < BINNED_HEIGHT; ++r)
-        std::memcpy(image_int + r * BINNED_WIDTH, block_sample(6 + r, BLOCK_LINE_BINNED, 14), BINNED_WIDTH * 2);
+        std::memcpy(readout_int + r * BINNED_WIDTH, block_sample(6 + r, BLOCK_LINE_BINNED, 14), BINNED_WIDTH * 2);
 }
 
 void ZR_first_read()
@@ -114,12 +114,15 @@ void ZR_first_read()
     }
     const int first_row = interlaced_line ? 1 : 0;
     for (int r = 0; r < BINNED_HEIGHT; ++r)
-        std::memcpy(image_int + (2 * r + first_row) * FULL_WIDTH, block_sample(8 + r, BLOCK_LINE_FULL, 26),
+        std::memcpy(readout_int + (2 * r + first_row) * FULL_WIDTH, block_sample(8 + r, BLOCK_LINE_FULL, 26),
                     FULL_WIDTH * 2);
 }
 
 void ZR_focus_read() { window_read(); }
 void ZR_guide_read() { window_read(); }
+
+void begin_frame_readout() { std::memcpy(readout_int, image_int, sizeof readout_int); }
+void commit_frame_readout() { std::memcpy(image_int, readout_int, sizeof image_int); }
 
 void host_timed_exposure(long ms)
 {
@@ -166,8 +169,8 @@ uint16_t ZR_camera_read()
     host_timed_exposure(exposure);
     ZR_reader();
     ZR_focus_read();
-    const uint16_t peak = window_peak(image_int);
-    stretch_window(image_int);
+    const uint16_t peak = window_peak(window_int);
+    stretch_window(window_int);
     return peak;
 }
 
@@ -179,7 +182,7 @@ void ZR_camera_guide()
     host_timed_exposure(exposure);
     ZR_reader();
     ZR_guide_read();
-    stretch_window(image_int);
+    stretch_window(window_int);
 }
 
 void ZR_camera_selfguide()
@@ -191,7 +194,7 @@ void ZR_camera_selfguide()
     else
         ZR_reader2();
     ZR_guide_read();
-    stretch_window(image_int);
+    stretch_window(window_int);
 }
 
 void fill_binned(uint16_t* fredptr)

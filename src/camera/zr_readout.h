@@ -1,6 +1,10 @@
 // The camera's command packets, the block geometry of each readout mode and the copies into the
-// current image plane, the focus and guide frames, and the two post-processing steps of the
+// camera's planes, the focus and guide frames, and the two post-processing steps of the
 // full-resolution modes (row interpolation and field equalisation).
+//
+// Frames are read into readout_int and become the current image through commit_frame_readout
+// once complete; focus and guide frames go to window_int. A frame that is abandoned half-way
+// leaves the current image as it was.
 #pragma once
 #include <cstdint>
 
@@ -25,11 +29,16 @@ void ZR_reader();
 void ZR_reader2();
 void ZR_reader3();
 
-// Block reads into the current plane.
+// Block reads: the binned and field reads into readout_int, the window reads into window_int.
 void ZR_binned_read();
 void ZR_first_read();
 void ZR_focus_read();
 void ZR_guide_read();
+
+// A new frame starts from the current image (rows a mode does not read keep their samples) ...
+void begin_frame_readout();
+// ... and replaces it once it is complete.
+void commit_frame_readout();
 
 // Exposure in ms of a range letter and value: 'h' x 10, 't' x 100, 'q' x 1, any other x 1000.
 int range_exposure(char range, long value);
@@ -46,9 +55,9 @@ uint16_t window_peak(const uint16_t* window);
 // Multiplies the 16384 window samples by the factor of focus_stretch (unless max_stretch or 16).
 void stretch_window(uint16_t* window);
 
-// One focus frame; returns the peak measure.
+// One focus frame into window_int; returns the peak measure.
 uint16_t ZR_camera_read();
-// One guide frame with the camera dialog's exposure / with selfguiding_exposure.
+// One guide frame into window_int with the camera dialog's exposure / with selfguiding_exposure.
 void ZR_camera_guide();
 void ZR_camera_selfguide();
 

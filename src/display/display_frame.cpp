@@ -67,5 +67,8 @@ void setup_image(const uint8_t* high_bytes, uint8_t* frame, int focus, int geo)
 
 void DisplayImage()
 {
-    setup_image(image.fred2 + 1, pixels_c, focus_mode, Geo);
+    // Focus and guide frames are shown from the camera's window plane; the current image stays.
+    const bool window = focus_mode || tracking;
+    const uint8_t* source = window ? reinterpret_cast<const uint8_t*>(window_int) : image.fred2;
+    setup_image(source + 1, pixels_c, focus_mode, Geo);
 }

@@ -11,5 +11,6 @@ FrameSize display_frame_size(int focus, int geo);
 // read with a stride of 2; FOCUS selects the 128 x 128 sub-frame, GEO the resample.
 void setup_image(const uint8_t* high_bytes, uint8_t* frame, int focus, int geo);
 
-// The current image into pixels_c.
+// The current image into pixels_c, or the last focus or guide frame in focus mode and while
+// tracking.
 void DisplayImage();

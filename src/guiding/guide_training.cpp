@@ -42,7 +42,6 @@ TrainingResults training_results(const TrainingPositions& p, int T)
 
 void GuideTelescope()
 {
-    image.point_at(image_int);
     ZR_camera_guide();
     clear_messages(1);
     if (!end_loop)
@@ -62,9 +61,10 @@ bool stopped()
     return end_loop || !guiding || services().pump->quitting();
 }
 
-// One step: a pulse of MS ms towards LETTER, a guide frame, and the star measured around where it
-// was, then around that result. False when the star could not be measured or a stop arrived.
-bool training_step(uint16_t* fredptr, char letter, int ms)
+// One step: a pulse of MS ms towards LETTER, a guide frame, and the star measured in it around
+// where it was, then around that result. False when the star could not be measured or a stop
+// arrived.
+bool training_step(char letter, int ms)
 {
     const int startx = xcent, starty = ycent;
     slewdir = letter;
@@ -74,10 +74,10 @@ bool training_step(uint16_t* fredptr, char letter, int ms)
     if (stopped())
         return false;
     CentreOutcome outcome;
-    find_centre(startx, starty, fredptr, cur_rad, &outcome);
+    find_centre(startx, starty, window_int, cur_rad, &outcome);
     if (outcome != CentreOutcome::Measured)
         return false;
-    find_centre(xcent, ycent, fredptr, cur_rad, &outcome);
+    find_centre(xcent, ycent, window_int, cur_rad, &outcome);
     return outcome == CentreOutcome::Measured && !stopped();
 }
 
@@ -130,7 +130,7 @@ bool run_training(uint16_t* fredptr)
         {w, ra_ms, &p.x[4], nullptr},  {w, ra_ms, &p.x[5], nullptr},
     };
     for (const Step& step : steps) {
-        if (!training_step(fredptr, step.letter, step.ms))
+        if (!training_step(step.letter, step.ms))
             return false;
         if (step.x) *step.x = xcent;
         if (step.y) *step.y = ycent;
@@ -157,6 +157,7 @@ void do_CmTrainGuide(uint16_t* fredptr)
         WaitCursor wait(*services().desktop);
         run_training(fredptr);
     }
+    const bool showed_guide_frames = training;
     training = 0;
     guiding = 0;
     tracking = 0;
@@ -165,6 +166,9 @@ void do_CmTrainGuide(uint16_t* fredptr)
         xcent = pick_xcent;
         ycent = pick_ycent;
     }
+    // The window showed the guide frames; it shows the picture again, which they left alone.
+    if (showed_guide_frames)
+        image_prepare();
 }
 
 void CmTrainGuide()

@@ -20,9 +20,11 @@ struct TrainingResults {
 // arithmetic with truncating division: RA as the average of both directions, Dec as the larger.
 TrainingResults training_results(const TrainingPositions& p, int T);
 
-// The training run on the image plane FREDPTR (which receives the guide frames).
+// The training run for the star picked on the image plane FREDPTR; the guide frames go to the
+// camera's window plane, and the window shows the picture again afterwards.
 void do_CmTrainGuide(uint16_t* fredptr);
 // Command 22.
 void CmTrainGuide();
-// Command 889: one guide frame during training, shown in the main window.
+// Command 889: one guide frame during training, shown in the main window (from the window
+// plane: the current image is not touched).
 void GuideTelescope();

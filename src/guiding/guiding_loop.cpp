@@ -179,7 +179,6 @@ void CmStartGuide()
     x1dec = y1dec = 0;
     reference_peak = 0;
     std::unique_ptr<TInfoDialog> info;
-    image.point_at(image_int);
     while (continuous) {
         clear_messages(1);
         if (services().pump->quitting()) {
@@ -191,11 +190,11 @@ void CmStartGuide()
         ZR_camera_guide();
         if (fst) {
             CentreOutcome outcome;
-            if (!take_reference(xcent, ycent, image.fred3, outcome)) {
+            if (!take_reference(xcent, ycent, window_int, outcome)) {
                 continuous = 0;
                 end_loop = 1;
             } else if (outcome == CentreOutcome::Measured) {
-                take_reference(xcent, ycent, image.fred3, outcome);
+                take_reference(xcent, ycent, window_int, outcome);
                 fst = 0;
                 info_caption = "Guiding Info";
                 info = std::make_unique<TInfoDialog>();
@@ -208,7 +207,7 @@ void CmStartGuide()
         if (!end_loop) {
             image_prepare();
             got_guide_image = 1;
-            if (!fst && guide_telescope(image.fred3) != 0)
+            if (!fst && guide_telescope(window_int) != 0)
                 continuous = 0;
             if (info && info->is_open())
                 info->InfoUpdate();

@@ -42,7 +42,7 @@ void show_frame() { image_prepare(); }
 bool new_reference(bool rows_only = false)
 {
     CentreOutcome outcome;
-    find_centre(x1, y1, image.fred3, cur_rad, &outcome);
+    find_centre(x1, y1, window_int, cur_rad, &outcome);
     if (outcome == CentreOutcome::Failed)
         return false;
     if (outcome == CentreOutcome::Measured) {
@@ -52,7 +52,7 @@ bool new_reference(bool rows_only = false)
         }
         y1 = ycent;
         y1dec = ycentdec;
-        remember_star_peak(image.fred3);
+        remember_star_peak(window_int);
     }
     return true;
 }
@@ -60,7 +60,6 @@ bool new_reference(bool rows_only = false)
 
 int StartSelfGuide()
 {
-    image.point_at(image_int);
     if (services().frame)
         services().frame->invalidate();
     if (telescope == 'n' || !got_zr || !picked_star) {
@@ -125,7 +124,7 @@ void SelfGuide()
         return;
     show_frame();
     got_guide_image = 1;
-    if (guide_telescope(image.fred3) != 0) {
+    if (guide_telescope(window_int) != 0) {
         selfguiding = 0;
         guiding = 0;
         return;

@@ -5,6 +5,8 @@ uint16_t trial_int[PLANE_SAMPLES];
 uint16_t undo_int[PLANE_SAMPLES];
 uint16_t save_int[PLANE_SAMPLES];
 uint16_t comparison_int[PLANE_SAMPLES];
+uint16_t window_int[SUBFRAME_SAMPLES];
+uint16_t readout_int[PLANE_SAMPLES];
 
 PlaneCursor image, trial, undo, save, comparison;
 

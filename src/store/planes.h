@@ -14,6 +14,12 @@ extern uint16_t undo_int[PLANE_SAMPLES];
 extern uint16_t save_int[PLANE_SAMPLES];
 extern uint16_t comparison_int[PLANE_SAMPLES];
 
+// The camera's own planes, so that no frame changes the current image behind the user's back:
+// the last 128 x 128 focus or guide frame, and the frame being read, which becomes the current
+// image only once it is complete.
+extern uint16_t window_int[SUBFRAME_SAMPLES];
+extern uint16_t readout_int[PLANE_SAMPLES];
+
 // A cursor denotes a whole plane, as samples (fred3) or as bytes (fred2).
 struct PlaneCursor {
     uint16_t* fred3 = nullptr;

@@ -26,6 +26,8 @@ void fill_test_image()
     std::memset(undo_int, 0, sizeof undo_int);
     std::memset(save_int, 0, sizeof save_int);
     std::memset(comparison_int, 0, sizeof comparison_int);
+    std::memset(window_int, 0, sizeof window_int);
+    std::memset(readout_int, 0, sizeof readout_int);
     for (int y = 0; y < height1; ++y)
         for (int x = 0; x < width1; ++x) {
             const auto v = static_cast<uint16_t>((y * 225) % 65536);

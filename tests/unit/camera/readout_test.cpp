@@ -88,32 +88,47 @@ TEST_F(ReadoutTest, BlockCopiesLandInTheirRows)
     pattern_block(298, 416);
     ZR_binned_read();
     EXPECT_EQ(usb.block_reads.back(), static_cast<uint32_t>(BINNED_BLOCK_BYTES));
-    EXPECT_EQ(image_int[0], code(6, 14));
-    EXPECT_EQ(image_int[375], code(6, 14 + 375));
-    EXPECT_EQ(image_int[289 * 376 + 5], code(295, 19));
+    EXPECT_EQ(readout_int[0], code(6, 14));
+    EXPECT_EQ(readout_int[375], code(6, 14 + 375));
+    EXPECT_EQ(readout_int[289 * 376 + 5], code(295, 19));
 
     pattern_block(298, 832);
-    std::fill(image_int, image_int + PLANE_SAMPLES, 7);
+    std::fill(readout_int, readout_int + PLANE_SAMPLES, 7);
     ZR_first_read();
     EXPECT_EQ(usb.block_reads.back(), static_cast<uint32_t>(FIELD_BLOCK_BYTES));
     EXPECT_EQ(last()[8], 2);
-    EXPECT_EQ(image_int[0], code(8, 26));
-    EXPECT_EQ(image_int[752], 7);                                   // odd rows untouched
-    EXPECT_EQ(image_int[578 * 752 + 751], code(297, 26 + 751));
-    EXPECT_EQ(image_int[579 * 752], 7);
+    EXPECT_EQ(readout_int[0], code(8, 26));
+    EXPECT_EQ(readout_int[752], 7);                                   // odd rows untouched
+    EXPECT_EQ(readout_int[578 * 752 + 751], code(297, 26 + 751));
+    EXPECT_EQ(readout_int[579 * 752], 7);
 
-    std::fill(image_int, image_int + PLANE_SAMPLES, 7);
+    std::fill(readout_int, readout_int + PLANE_SAMPLES, 7);
     interlaced_line = 1;
     ZR_first_read();
-    EXPECT_EQ(image_int[0], 7);                                     // row 0 untouched
-    EXPECT_EQ(image_int[752], code(8, 26));
-    EXPECT_EQ(image_int[579 * 752 + 3], code(297, 29));           // row 579 filled
+    EXPECT_EQ(readout_int[0], 7);                                     // row 0 untouched
+    EXPECT_EQ(readout_int[752], code(8, 26));
+    EXPECT_EQ(readout_int[579 * 752 + 3], code(297, 29));           // row 579 filled
 
     pattern_block(128, 128);
     ZR_guide_read();
     EXPECT_EQ(last()[8], 1);
-    EXPECT_EQ(image_int[0], 0);
-    EXPECT_EQ(image_int[127 * 128 + 127], code(127, 127));
+    EXPECT_EQ(window_int[0], 0);
+    EXPECT_EQ(window_int[127 * 128 + 127], code(127, 127));
+    EXPECT_EQ(readout_int[0], 7);
+}
+
+TEST_F(ReadoutTest, AFrameReplacesTheCurrentImageOnlyWhenCommitted)
+{
+    std::fill(image_int, image_int + PLANE_SAMPLES, 5);
+    begin_frame_readout();
+    pattern_block(298, 832);
+    ZR_first_read();
+    EXPECT_EQ(readout_int[752], 5);            // rows the read does not fill start as the image
+    EXPECT_EQ(image_int[0], 5);
+    commit_frame_readout();
+    EXPECT_EQ(image_int[0], code(8, 26));
+    EXPECT_EQ(image_int[752], 5);
+    EXPECT_EQ(image_int[PLANE_SAMPLES - 1], 5);
 }
 
 TEST_F(ReadoutTest, DownloadTimeIsMeasuredOnceOnALongExposure)
@@ -236,7 +251,7 @@ TEST_F(ReadoutTest, FocusFrameMeasuresBeforeItStretches)
     std::memcpy(raw.data(), usb.next_block.data(), WINDOW_BLOCK_BYTES);
     EXPECT_EQ(peak, window_peak(raw.data()));
     EXPECT_GT(peak, 7900);
-    EXPECT_EQ(image_int[1], 4);
+    EXPECT_EQ(window_int[1], 4);
     EXPECT_EQ(commands()[2], (Packet{2, 3, 0, 0, 0, 0, 0, 0}));
 }
 

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+
 #include "display/bmp_file.h"
 #include "display/display_frame.h"
 #include "display/window_display.h"
@@ -16,7 +19,11 @@ protected:
     static uint32_t u32(const Bytes& b, size_t at) { return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | uint32_t(b[at + 3]) << 24; }
     // Pixel (x, y), y from the top, of a bottom-up 8-bit BMP of WIDTH x HEIGHT.
     static uint8_t pixel(const Bytes& b, int width, int height, int x, int y) { return b[1078 + size_t(height - 1 - y) * width + x]; }
-    void fill(uint16_t v) { for (auto& s : image_int) s = v; }
+    void fill(uint16_t v)
+    {
+        std::fill(std::begin(image_int), std::end(image_int), v);
+        std::fill(std::begin(window_int), std::end(window_int), v);
+    }
 };
 }
 
@@ -74,10 +81,10 @@ TEST_F(BmpTest, RowsAreWrittenBottomUp)
     EXPECT_EQ(pixel(b, 376, 290, 5, 0), 0);
     EXPECT_EQ(pixel(b, 376, 290, 5, 289), 65025 >> 8);
     EXPECT_EQ(pixel(b, 376, 290, 5, 100), (100 * 225) >> 8);
-    // focus: the first source row is the file's last row
+    // focus: the frame in the window plane; its first row is the file's last row
     focus_mode = 1;
     for (int i = 0; i < 16384; ++i)
-        image_int[i] = uint16_t((i / 128) << 8);
+        window_int[i] = uint16_t((i / 128) << 8);
     DisplayImage();
     ASSERT_EQ(write_bmp(pixels_c, pixels_bmp, 1, 0), 0);
     const Bytes f = display_file(FOCUS_BMP);

@@ -81,9 +81,9 @@ TEST_F(SimCameraTest, SignalGrowsInProportionToTheExposure)
     SimCamera& cam = camera();
     const double bias = cam.sky_field().params().bias;
     binned_frame(2000);
-    const double two = mean_of(image_int, 376 * 290) - bias;
+    const double two = mean_of(readout_int, 376 * 290) - bias;
     binned_frame(8000);
-    const double eight = mean_of(image_int, 376 * 290) - bias;
+    const double eight = mean_of(readout_int, 376 * 290) - bias;
     EXPECT_GT(two, 50);
     EXPECT_NEAR(eight / two, 4.0, 0.08);
     EXPECT_EQ(cam.last_delivery().field, 0);
@@ -94,15 +94,15 @@ TEST_F(SimCameraTest, SameSeedSameFramesOtherSeedOtherStars)
 {
     camera("", 11);
     binned_frame(3000);
-    std::vector<uint16_t> first(image_int, image_int + 376 * 290);
+    std::vector<uint16_t> first(readout_int, readout_int + 376 * 290);
     const int64_t t = clock_->now_us();
     camera("", 11);
     clock_->advance_to_us(t + 5000000);
     binned_frame(3000);
-    EXPECT_TRUE(std::equal(first.begin(), first.end(), image_int));
+    EXPECT_TRUE(std::equal(first.begin(), first.end(), readout_int));
     camera("", 12);
     binned_frame(3000);
-    EXPECT_FALSE(std::equal(first.begin(), first.end(), image_int));
+    EXPECT_FALSE(std::equal(first.begin(), first.end(), readout_int));
 }
 
 TEST_F(SimCameraTest, InterlacedSequencesGiveTwoFieldsAtTheirGainAndTheEqualisationMatchesThem)
@@ -134,10 +134,10 @@ TEST_F(SimCameraTest, InterlacedSequencesGiveTwoFieldsAtTheirGainAndTheEqualisat
     ZR_reader2();
     interlaced_line = 1;
     ZR_first_read();
-    auto [even, odd] = field_means(image_int);
+    auto [even, odd] = field_means(readout_int);
     EXPECT_NEAR(odd / even, 0.95, 0.015);
-    correct_variation(image_int);
-    std::tie(even, odd) = field_means(image_int);
+    correct_variation(readout_int);
+    std::tie(even, odd) = field_means(readout_int);
     EXPECT_NEAR(odd / even, 1.0, 0.01);
 
     // Two exposures: one field each.
@@ -155,7 +155,7 @@ TEST_F(SimCameraTest, InterlacedSequencesGiveTwoFieldsAtTheirGainAndTheEqualisat
     ZR_reader2();
     interlaced_line = 1;
     ZR_first_read();
-    std::tie(even, odd) = field_means(image_int);
+    std::tie(even, odd) = field_means(readout_int);
     EXPECT_NEAR(odd / even, 0.95, 0.006);
 }
 
@@ -179,7 +179,7 @@ TEST_F(SimCameraTest, AStarLandsWhereTheGuideFramePredictsIt)
         // Centroid over the background in a box around the brightest sample.
         int peak = 0;
         for (int i = 1; i < SUBFRAME_SAMPLES; ++i)
-            if (image_int[i] > image_int[peak])
+            if (window_int[i] > window_int[peak])
                 peak = i;
         const double background = cam.sky_field().params().bias + 25;
         double sx = 0, sy = 0, sw = 0;
@@ -187,7 +187,7 @@ TEST_F(SimCameraTest, AStarLandsWhereTheGuideFramePredictsIt)
             for (int x = peak % 128 - 6; x <= peak % 128 + 6; ++x) {
                 if (x < 0 || y < 0 || x > 127 || y > 127)
                     continue;
-                const double w = std::max(0.0, image_int[y * 128 + x] - background);
+                const double w = std::max(0.0, window_int[y * 128 + x] - background);
                 sx += w * x;
                 sy += w * y;
                 sw += w;
@@ -211,12 +211,12 @@ TEST_F(SimCameraTest, StarsFollowTheSkyAndBlurOutOfFocus)
     exp_range = 't';
     exp_value = 4;          // timed by the camera
     ZR_camera_read();
-    const int still_peak = *std::max_element(image_int, image_int + SUBFRAME_SAMPLES);
+    const int still_peak = *std::max_element(window_int, window_int + SUBFRAME_SAMPLES);
     EXPECT_NEAR((cam.last_delivery().t1_us - cam.last_delivery().t0_us) / 1000.0, 400, 5);
 
     sky_->focus = 150;      // 6 px of defocus blur at the default 0.04 px per step
     ZR_camera_read();
-    const int blurred_peak = *std::max_element(image_int, image_int + SUBFRAME_SAMPLES);
+    const int blurred_peak = *std::max_element(window_int, window_int + SUBFRAME_SAMPLES);
     EXPECT_LT(blurred_peak - 350, (still_peak - 350) / 3);
 
     sky_->focus = 0;
@@ -227,7 +227,7 @@ TEST_F(SimCameraTest, StarsFollowTheSkyAndBlurOutOfFocus)
     const double expected_x = 376 + 10 * (d.t0_us + d.t1_us) / 2e6 - d.col0;
     double sx = 0, sw = 0;
     for (int i = 0; i < SUBFRAME_SAMPLES; ++i) {
-        const double w = std::max(0.0, image_int[i] - 400.0);
+        const double w = std::max(0.0, window_int[i] - 400.0);
         sx += w * (i % 128);
         sw += w;
     }
@@ -240,17 +240,17 @@ TEST_F(SimCameraTest, LensCapGivesDarkFramesWithoutStars)
     SimCamera& cam = camera("hot_pixel_fraction = 0\nstar_brightest = 2000000\n");
     const double bias = cam.sky_field().params().bias, dark = cam.sky_field().params().dark_current;
     binned_frame(10000);
-    const uint16_t lit_max = *std::max_element(image_int, image_int + 376 * 290);
+    const uint16_t lit_max = *std::max_element(readout_int, readout_int + 376 * 290);
     cam.set_lens_cap(true);
     binned_frame(10000);
-    const uint16_t dark_max = *std::max_element(image_int, image_int + 376 * 290);
+    const uint16_t dark_max = *std::max_element(readout_int, readout_int + 376 * 290);
     EXPECT_EQ(lit_max, 65535);
     sky_->clear = 0;        // a cloud hides stars and sky
     binned_frame(10000);
-    EXPECT_NEAR(mean_of(image_int, 376 * 290), bias + 2 * dark * 10, 3);
+    EXPECT_NEAR(mean_of(readout_int, 376 * 290), bias + 2 * dark * 10, 3);
     sky_->clear = 1;
     // Two summed pixels of dark current, plus noise: nothing that looks like a star.
-    EXPECT_NEAR(mean_of(image_int, 376 * 290), bias + 2 * dark * 10, 3);
+    EXPECT_NEAR(mean_of(readout_int, 376 * 290), bias + 2 * dark * 10, 3);
     EXPECT_LT(dark_max, bias + 2 * dark * 10 + 100);
 }
 
@@ -258,10 +258,10 @@ TEST_F(SimCameraTest, HotPixelsGrowWithTheDarkExposure)
 {
     SimCamera& cam = camera("lens_cap = 1\nhot_pixel_fraction = 0.001\n");
     binned_frame(1000);
-    std::vector<uint16_t> short_dark(image_int, image_int + 376 * 290);
+    std::vector<uint16_t> short_dark(readout_int, readout_int + 376 * 290);
     binned_frame(20000);
-    const int hottest = static_cast<int>(std::max_element(image_int, image_int + 376 * 290) - image_int);
-    EXPECT_GT(image_int[hottest] - cam.sky_field().params().bias,
+    const int hottest = static_cast<int>(std::max_element(readout_int, readout_int + 376 * 290) - readout_int);
+    EXPECT_GT(readout_int[hottest] - cam.sky_field().params().bias,
               10 * (short_dark[hottest] - cam.sky_field().params().bias));
 }
 
@@ -278,7 +278,7 @@ TEST_F(SimCameraTest, RegisterCommandsChooseTheFieldAndEmptyRegistersGiveBias)
     ZR_clearvert();
     ZR_binned_read();                     // nothing in the register, no time: bias only
     EXPECT_EQ(cam.last_delivery().field, -1);
-    EXPECT_NEAR(mean_of(image_int, 376 * 290), cam.sky_field().params().bias, 2);
+    EXPECT_NEAR(mean_of(readout_int, 376 * 290), cam.sky_field().params().bias, 2);
 
     // Outside the data lines and below the field: bias.
     binned_frame(5000);
@@ -289,8 +289,8 @@ TEST_F(SimCameraTest, RegisterCommandsChooseTheFieldAndEmptyRegistersGiveBias)
     exp_value = 5;
     focus_stretch = 16;
     ZR_camera_read();
-    EXPECT_NEAR(mean_of(image_int + 127 * 128, 128), cam.sky_field().params().bias, 4);
-    EXPECT_GT(mean_of(image_int + 100 * 128, 128), cam.sky_field().params().bias + 100);
+    EXPECT_NEAR(mean_of(window_int + 127 * 128, 128), cam.sky_field().params().bias, 4);
+    EXPECT_GT(mean_of(window_int + 100 * 128, 128), cam.sky_field().params().bias + 100);
 }
 
 TEST_F(SimCameraTest, TransfersTakeTheirTimeAndMalformedPacketsAreLogged)
@@ -339,9 +339,9 @@ TEST_F(SimCameraTest, OnAStarFieldTheEqualisationDoesNotDarkenTheOddField)
     ZR_reader2();
     interlaced_line = 1;
     ZR_first_read();
-    const auto [even, odd] = field_means(image_int);
-    correct_variation(image_int);
-    const auto [even_after, odd_after] = field_means(image_int);
+    const auto [even, odd] = field_means(readout_int);
+    correct_variation(readout_int);
+    const auto [even_after, odd_after] = field_means(readout_int);
     EXPECT_EQ(even_after, even);
     EXPECT_GE(odd_after, odd - 0.01);
     EXPECT_LE(odd_after, even);

@@ -1,0 +1,106 @@
+// The current image changes only when a frame is complete: focus frames and abandoned exposures
+// leave it (its samples, its geometry and what the window shows) exactly as it was.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "camera/camera_hooks.h"
+#include "camera/zr_readout.h"
+#include "platform/services.h"
+#include "sim/sim_camera.h"
+#include "support/current_image.h"
+#include "support/fixture.h"
+
+namespace {
+class CurrentImageTest : public ProgramTest {
+protected:
+    SimCamera& camera() { return dynamic_cast<SimCamera&>(*services().usb); }
+    // Block reads of a mode: 0 binned, 1 window, 2 full-resolution field.
+    int reads(int mode)
+    {
+        int n = 0;
+        for (const auto& c : camera().commands())
+            n += c.packet[0] == 4 && c.packet[7] == mode;
+        return n;
+    }
+    // A one-second binned picture of the simulated sky, shown in the window.
+    void take_picture()
+    {
+        run_script("command 12\npress 1\n");
+        ASSERT_TRUE(window_shows_current_image());
+    }
+};
+}
+
+TEST_F(CurrentImageTest, FocusLoopOnANewInstallationKeepsTheImageAndShowsItAfterwards)
+{
+    // No display file has been written yet: the loop runs before the first picture.
+    ASSERT_FALSE(files_.exists(native("c:\\skyvane.bmp")));
+    const CurrentImage before = current_image();
+    camera().record_commands(true);
+    run_script("command 12\nat 4000 lclick 10 10\npress 107\npress 2\n");
+    ASSERT_GE(reads(1), 2);
+    EXPECT_TRUE(current_image() == before);
+    EXPECT_EQ(transcript().find("Cannot open bitmap file"), std::string::npos) << transcript();
+    EXPECT_TRUE(window_shows_current_image());
+    EXPECT_TRUE(files_.exists(native("c:\\skyvanef.bmp")));
+}
+
+TEST_F(CurrentImageTest, AnAbandonedExposureLeavesTheCurrentImageAsItWas)
+{
+    // "Seconds" 30 in each readout mode, stopped by a key during the (first or second) exposure:
+    // the binned picture taken before stays, with its geometry, and the window still shows it.
+    struct Case { const char* name; const char* before; const char* mode; int key_ms; int fields_read; };
+    const Case cases[] = {
+        {"binned", "", "", 5000, 0},
+        {"fast", "", "press 127\n", 5000, 0},
+        {"progressive", "", "press 128\n", 5000, 0},
+        {"interlaced, first exposure", "", "press 129\n", 5000, 0},
+        {"interlaced, second exposure", "", "press 129\n", 45000, 1},
+        {"fast after a cancelled dialog that chose it", "command 12\npress 127\npress 2\n", "", 5000, 0},
+    };
+    take_picture();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        run_script(c.before);
+        const CurrentImage before = current_image();
+        camera().record_commands(true);
+        std::string dialog = "command 12\nat " + std::to_string(c.key_ms) + " key\n" + c.mode + "press 704\n";
+        for (int i = 1; i < 30; ++i)
+            dialog += "scroll 104 linedown\n";
+        run_script(dialog + "press 1\n");
+        ASSERT_EQ(reads(2), c.fields_read) << transcript();
+        ASSERT_EQ(reads(0), 0);
+        EXPECT_TRUE(current_image() == before);
+        EXPECT_EQ(binned, 1);
+        EXPECT_TRUE(window_shows_current_image());
+    }
+}
+
+TEST_F(CurrentImageTest, AStackStoppedInTheSecondExposureKeepsTheLastFrameAndItsSum)
+{
+    // Three "Seconds" 10 frames in "High Res(Interlaced)", stopped during the second exposure of
+    // the second frame: the first frame stays the current image and the running sum is not
+    // touched by the half-read frame.
+    std::vector<uint16_t> sum_after_first;
+    CurrentImage first;
+    auto accumulate = camera_hooks.track_accumulate;
+    camera_hooks.track_accumulate = [&] {
+        const int r = accumulate();
+        if (first.samples.empty()) {
+            first = current_image();
+            sum_after_first.assign(trial_int, trial_int + PLANE_SAMPLES);
+        }
+        return r;
+    };
+    camera().record_commands(true);
+    std::string dialog = "command 12\nat 40000 key\npress 129\npress 704\nscroll 111 linedown\nscroll 111 linedown\n";
+    for (int i = 1; i < 10; ++i)
+        dialog += "scroll 104 linedown\n";
+    run_script(dialog + "press 1\n");
+    ASSERT_EQ(reads(2), 3) << transcript();
+    ASSERT_FALSE(first.samples.empty());
+    EXPECT_TRUE(current_image() == first);
+    EXPECT_TRUE(std::equal(sum_after_first.begin(), sum_after_first.end(), trial_int));
+    EXPECT_TRUE(window_shows_current_image());
+}
