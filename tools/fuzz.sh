@@ -40,9 +40,9 @@ run_one() {
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
     cov=$(grep -oE 'cov: [0-9]+' "$log" | tail -1 | cut -d' ' -f2)
     ft=$(grep -oE 'ft: [0-9]+' "$log" | tail -1 | cut -d' ' -f2)
-    corpus=$(find "$out/corpus/$name" -type f | wc -l)
-    printf '%-22s %4ss  runs %-9s cov %-6s ft %-6s corpus %-5s %s\n' "$name" "$seconds" "${runs:-?}" \
-        "${cov:-?}" "${ft:-?}" "$corpus" "$([ $status -eq 0 ] && echo ok || echo "FAILED (see $log)")"
+    corpus=$(grep -oE 'corp: [0-9]+/[0-9]+[a-zA-Z]*' "$log" | tail -1 | cut -d' ' -f2)
+    printf '%-20s %5ss  runs %-9s cov %-5s ft %-6s corpus %-10s %s\n' "$name" "$seconds" "${runs:-?}" \
+        "${cov:-?}" "${ft:-?}" "${corpus:-?}" "$([ $status -eq 0 ] && echo ok || echo "FAILED (see $log)")"
     if [ $status -ne 0 ]; then
         grep -E 'ERROR|SUMMARY|fuzz:|Test unit written' "$log" | head -20 >&2
     fi
