@@ -27,7 +27,7 @@ fi
 
 out="$root/c/out"
 test "$(stat -c %s "$out/full16.fit")" = 878880   # 305 blocks and 480 bytes
-for f in "$out/bin16.fit" "$out/bin16u.fit" "$out/bin8.fit" "$root/c/autosave/IMG1.FIT"; do
+for f in "$out/bin16.fit" "$out/bin16u.fit" "$out/bin8.fit" "$out/names.fit" "$root/c/autosave/IMG1.FIT"; do
     fitsverify -q -e "$f" | grep -q "verification OK" || { fitsverify "$f"; exit 1; }
 done
 
@@ -67,6 +67,13 @@ with warnings.catch_warnings():
         data = h[0].data
         assert data.dtype == np.uint8 and data.shape == (290, 376), (data.dtype, data.shape)
         assert np.array_equal(data, binned >> 8), "bin8"
+    # Typed texts reach the header as printable ASCII; a typed "1e400" left the exposure as it was.
+    with fits.open(f"{out}/names.fit") as h:
+        h.verify("exception")
+        assert h[0].header["OBSERVER"] == "Jorg Muller", h[0].header["OBSERVER"]
+        assert h[0].header["OBJECT"] == "AEroskobing ?", h[0].header["OBJECT"]
+        assert h[0].header["EXPTIME"] == 0.0, h[0].header["EXPTIME"]
+        assert "naive cafe" in str(h[0].header["COMMENT"]), h[0].header["COMMENT"]
     with fits.open(f"{root}/c/autosave/IMG1.FIT") as h:
         assert h[0].header["TIME-OBS"] == "21:30:00", h[0].header["TIME-OBS"]
         assert np.array_equal(h[0].data.astype(np.int64) % 65536, binned), "autosave"

@@ -9,7 +9,8 @@
 int auto_remove(int loaded, const std::string& file_name, uint16_t* image_plane, uint16_t* dark);
 // Applies the flat field (read into FLAT unless LOADED) to IMAGE, rows 2 and on; same results.
 int auto_flatfield(int loaded, const std::string& file_name, uint16_t* image_plane, uint16_t* flat);
-// Reads a calibration file of the current geometry into PLANE: 0, 11 or 12 as above.
+// Reads a calibration file of the current geometry into PLANE: 0, or 12 for any file that is not
+// a usable frame (missing ones included).
 int read_calibration_file(const std::string& file_name, uint16_t* plane);
 
 void CmDarkFile();

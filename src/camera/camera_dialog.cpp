@@ -261,10 +261,8 @@ void TZRDialog::show_controls()
 void TZRDialog::Paint(Painter& painter)
 {
     if (focussed) {
-        const auto bytes = services().files->read(services().paths->native(FOCUS_BMP));
-        if (bytes)
-            if (auto bmp = read_bmp(*bytes))
-                painter.draw_bitmap(*bmp, FOCUS_X, FOCUS_Y);
+        if (auto bmp = read_bmp_file(services().paths->native(FOCUS_BMP)))
+            painter.draw_bitmap(*bmp, FOCUS_X, FOCUS_Y);
     }
     show_controls();
 }

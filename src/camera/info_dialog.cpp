@@ -10,6 +10,7 @@
 #include "store/flags.h"
 
 int x3 = 0, y3 = 0;
+std::string guide_status;
 namespace guide_ref {
 int x1 = 0, y1 = 0;
 }
@@ -28,6 +29,7 @@ std::string one_decimal(double v)
 TInfoDialog::TInfoDialog()
     : Dialog(RESOURCE, "Guiding Info", 300, 250, {
           {-1, ControlKind::Static, "Offsets from top left corner of displayed frame", 10, 6, 280, 16},
+          {FIELD_STATUS, ControlKind::Static, "", 10, 24, 280, 16},
           {-1, ControlKind::GroupBox, "Guiding Frame", 66, 44, 146, 156},
           {-1, ControlKind::Static, "x", 10, 212, 12, 16},
           {FIELD_X, ControlKind::Edit, "", 24, 210, 50, 22},
@@ -61,6 +63,7 @@ void TInfoDialog::InfoUpdate()
     SetText(FIELD_Y, one_decimal(ycent + ycentdec * 0.1));
     SetText(FIELD_DX, one_decimal(x3 * 0.001));
     SetText(FIELD_DY, one_decimal(y3 * 0.001));
+    SetText(FIELD_STATUS, guide_status);
     Invalidate();
 }
 
@@ -68,10 +71,7 @@ void TInfoDialog::Paint(Painter& painter)
 {
     if (!got_guide_image)
         return;
-    const auto bytes = services().files->read(services().paths->native(FOCUS_BMP));
-    if (!bytes)
-        return;
-    if (auto bmp = read_bmp(*bytes))
+    if (auto bmp = read_bmp_file(services().paths->native(FOCUS_BMP)))
         painter.draw_bitmap(*bmp, 75, 66);
     painter.set_pen({255, 0, 0}, 1);
     const int x1 = guide_ref::x1, y1 = guide_ref::y1;

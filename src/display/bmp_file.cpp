@@ -21,12 +21,12 @@ void put16(Bytes& b, size_t at, uint16_t v)
     b[at + 1] = static_cast<uint8_t>(v >> 8);
 }
 
-uint32_t get32(const Bytes& b, size_t at)
+uint32_t get32(const uint8_t* b, size_t at)
 {
     return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (static_cast<uint32_t>(b[at + 3]) << 24);
 }
 
-uint16_t get16(const Bytes& b, size_t at)
+uint16_t get16(const uint8_t* b, size_t at)
 {
     return static_cast<uint16_t>(b[at] | (b[at + 1] << 8));
 }
@@ -119,36 +119,52 @@ int write_bmp(const uint8_t* frame, uint8_t* bitmap_rows, int focus, int geo)
     return writer->commit() ? 0 : 3;
 }
 
-std::optional<Bitmap8> read_bmp(const Bytes& file)
+std::optional<Bitmap8> read_bmp(const uint8_t* file, size_t size)
 {
-    if (file.size() < 54 || file[0] != 'B' || file[1] != 'M')
+    if (size < 54 || file[0] != 'B' || file[1] != 'M')
         return std::nullopt;
-    const uint32_t offset = get32(file, 10);
-    const uint32_t info = get32(file, 14);
+    // Every size field is checked against the file's length in 64 bits, so no field can wrap a
+    // check and point beyond the data.
+    const uint64_t offset = get32(file, 10);
+    const uint64_t info = get32(file, 14);
     const auto width = static_cast<int32_t>(get32(file, 18));
     const auto height = static_cast<int32_t>(get32(file, 22));
     if (info < 40 || get16(file, 26) != 1 || get16(file, 28) != 8 || get32(file, 30) != 0)
         return std::nullopt;
-    if (width <= 0 || width > 8192 || height == 0 || height > 8192 || height < -8192)
+    if (width <= 0 || width > BMP_MAX_SIDE || height == 0 || height > BMP_MAX_SIDE || height < -BMP_MAX_SIDE)
         return std::nullopt;
-    const int rows = height < 0 ? -height : height;
-    const size_t stride = (static_cast<size_t>(width) + 3) & ~static_cast<size_t>(3);
-    uint32_t colours = get32(file, 46);
+    const uint64_t rows = height < 0 ? -static_cast<int64_t>(height) : height;
+    const uint64_t stride = (static_cast<uint64_t>(width) + 3) & ~uint64_t{3};
+    uint64_t colours = get32(file, 46);
     if (colours == 0 || colours > 256)
         colours = 256;
-    if (14 + info + 4 * colours > file.size() || offset + stride * rows > file.size())
+    const uint64_t palette_at = 14 + info;
+    if (palette_at + 4 * colours > size || offset + stride * rows > size)
         return std::nullopt;
     Bitmap8 bmp;
     bmp.width = width;
-    bmp.height = rows;
-    for (uint32_t i = 0; i < colours; ++i) {
-        const size_t at = 14 + info + 4 * i;
-        bmp.palette[i] = {file[at + 2], file[at + 1], file[at]};
+    bmp.height = static_cast<int>(rows);
+    for (uint64_t i = 0; i < colours; ++i) {
+        const uint8_t* entry = file + palette_at + 4 * i;
+        bmp.palette[i] = {entry[2], entry[1], entry[0]};
     }
     bmp.pixels.resize(static_cast<size_t>(width) * rows);
-    for (int r = 0; r < rows; ++r) {
-        const int file_row = height > 0 ? rows - 1 - r : r;
-        std::memcpy(bmp.pixels.data() + static_cast<size_t>(r) * width, file.data() + offset + stride * file_row, width);
+    for (uint64_t r = 0; r < rows; ++r) {
+        const uint64_t file_row = height > 0 ? rows - 1 - r : r;
+        std::memcpy(bmp.pixels.data() + r * width, file + offset + stride * file_row, static_cast<size_t>(width));
     }
     return bmp;
+}
+
+std::optional<Bitmap8> read_bmp(const Bytes& file)
+{
+    return read_bmp(file.data(), file.size());
+}
+
+std::optional<Bitmap8> read_bmp_file(const std::string& native_path)
+{
+    const auto file = services().files->read(native_path, BMP_MAX_BYTES);
+    if (!file)
+        return std::nullopt;
+    return read_bmp(*file);
 }

@@ -55,10 +55,7 @@ void AdjustScroller()
 
 void LoadBitmapFile(const std::string& name)
 {
-    const auto bytes = services().files->read(services().paths->native(name));
-    std::optional<Bitmap8> bmp;
-    if (bytes)
-        bmp = read_bmp(*bytes);
+    std::optional<Bitmap8> bmp = read_bmp_file(services().paths->native(name));
     if (!bmp) {
         messages(32);
         return;

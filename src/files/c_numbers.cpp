@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <locale.h>
@@ -37,7 +38,7 @@ std::optional<double> c_parse_double(const std::string& text)
     const char* start = text.c_str();
     char* end = nullptr;
     const double value = std::strtod(start, &end);
-    if (end == start)
+    if (end == start || !std::isfinite(value))
         return std::nullopt;
     return value;
 }

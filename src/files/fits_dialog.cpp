@@ -10,6 +10,7 @@
 #include "raw_file.h"
 #include "settings_file.h"
 #include "settings_values.h"
+#include "utf8_text.h"
 
 namespace {
 enum {
@@ -57,18 +58,18 @@ std::vector<ControlSpec> fits_controls()
     return c;
 }
 
-// The text of an edit field as the dialog reads it back: at most MAX characters, line breaks of a
-// multi-line field as spaces (a FITS card holds printable characters only).
+// The text of an edit field as the dialog reads it back: at most MAX characters (never a part of
+// one), line breaks of a multi-line field as spaces (a FITS card holds printable characters only).
 std::string field_text(const std::string& text, size_t max)
 {
     std::string out;
-    for (size_t i = 0; i < text.size() && out.size() < max; ++i) {
+    for (size_t i = 0; i < text.size(); ++i) {
         const char ch = text[i];
         if (ch == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
             continue;
         out.push_back(static_cast<unsigned char>(ch) < 32 ? ' ' : ch);
     }
-    return out;
+    return first_characters(out, max);
 }
 }
 

@@ -11,6 +11,7 @@
 #include "store/geometry.h"
 #include "store/history.h"
 #include "store/planes.h"
+#include "utf8_text.h"
 
 std::string FITS_Date;
 std::string FITS_Time;
@@ -59,11 +60,12 @@ std::string fits_card(const std::string& text)
 
 std::string quoted_card(const char* keyword, const std::string& value)
 {
-    return fits_card(std::string(keyword) + value.substr(0, QUOTED_VALUE) + "'");
+    return fits_card(std::string(keyword) + printable_ascii(value).substr(0, QUOTED_VALUE) + "'");
 }
 
-std::array<std::string, 4> long_text_cards(const char* keyword, const std::string& text)
+std::array<std::string, 4> long_text_cards(const char* keyword, const std::string& utf8)
 {
+    const std::string text = printable_ascii(utf8);
     std::array<std::string, 4> cards;
     for (size_t k = 0; k < 4; ++k) {
         std::string piece = k * QUOTED_VALUE < text.size() ? text.substr(k * QUOTED_VALUE, QUOTED_VALUE) : std::string();
@@ -258,7 +260,8 @@ void ClearFITSInfo()
 int LoadFITSFile(const std::string& fileTitle, int oldfile, uint16_t* fredptr)
 {
     (void)oldfile;   // always the two-block header of this program
-    const auto file = services().files->read(services().paths->native(fileTitle));
+    // One byte more than the longest file of this program, so that a longer one is refused.
+    const auto file = services().files->read(services().paths->native(fileTitle), FITS_FULL_LENGTH + 1);
     if (!file)
         return 1;
     FitsImage fits;

@@ -28,9 +28,11 @@ constexpr const char* BZERO_UNSIGNED = "BZERO   =   +0.0000000000E+00";
 
 // One card: TEXT in 80 columns of spaces (cut at 80).
 std::string fits_card(const std::string& text);
-// "KEY= '" + value + "'" with the value cut to the 68 characters a card can hold.
+// "KEY= '" + value + "'" with the value in printable ASCII (utf8_text.h), cut to the 68
+// characters a card can hold.
 std::string quoted_card(const char* keyword, const std::string& value);
-// The four cards of a long text: pieces of 68 characters padded with spaces, quote in column 80.
+// The four cards of a long text in printable ASCII: pieces of 68 characters padded with spaces,
+// quote in column 80.
 std::array<std::string, 4> long_text_cards(const char* keyword, const std::string& text);
 // The value of a quoted card: from column 12 up to the next apostrophe (or a zero byte of a
 // damaged file) or the end of the card.

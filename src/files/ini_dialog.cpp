@@ -10,6 +10,7 @@
 #include "settings_file.h"
 #include "settings_values.h"
 #include "store/flags.h"
+#include "utf8_text.h"
 
 int Show_Interface_Details = 0;
 
@@ -178,7 +179,8 @@ void TINIDialog::ReadNumbers()
 
 void TINIDialog::SetDirectory()
 {
-    const std::string text = GetText(ID_SUBDIR).substr(0, 79);
+    // The settings record holds 79 bytes of it; a name is never cut inside a character.
+    const std::string text = first_whole_bytes(GetText(ID_SUBDIR), 79);
     auto_save_subdir = text;
     set_auto_save_dir();
 }

@@ -14,6 +14,7 @@
 #include "platform/main_frame.h"
 #include "platform/paths.h"
 #include "platform/services.h"
+#include "plane_file.h"
 #include "settings_values.h"
 #include "store/flags.h"
 #include "store/geometry.h"
@@ -85,7 +86,7 @@ bool load_zr_file(const std::string& caption_name, const std::string& native_pat
         default: messages(13); return false;
         }
     } else {
-        const auto file = fs.read(native_path);
+        const auto file = fs.read(native_path, static_cast<size_t>(*length) + 1);
         if (!file || static_cast<int64_t>(file->size()) != *length) {
             messages(41);
             return false;
@@ -133,31 +134,12 @@ void SaveZRFile(const std::string& name)
 int trial_load(uint8_t* plane_bytes, uint16_t* plane, const std::string& name)
 {
     (void)plane_bytes;   // the same plane as PLANE, seen as bytes
-    FileSystem& fs = *services().files;
-    const std::string path = services().paths->native(name);
-    const auto length = fs.size(path);
-    if (!length || !is_known_length(*length))
-        return 2;
-    if ((*length > 870000 && binned == 1) || (*length < QV_FULL_LENGTH && binned == 0))
-        return 2;
-    const auto file = fs.read(path);
-    if (!file)
-        return 1;
-    if (static_cast<int64_t>(file->size()) != *length)
-        return 12;
-    const int samples = width1 * height1;
-    if (*length == QV_BINNED_LENGTH || *length == QV_FULL_LENGTH) {
-        samples_from_le(file->data(), plane, samples);
-        return 0;
+    switch (read_plane_file(services().paths->native(name), binned, plane)) {
+    case PlaneFile::Loaded: return 0;
+    case PlaneFile::CannotOpen: return 1;
+    case PlaneFile::NotThisKind: return 2;
+    default: return 12;
     }
-    const uint8_t* header = file->data();
-    if (!fits_header_fits_geometry(header, binned))
-        return 12;
-    const int offset = fits_offset(header + 35 * FITS_CARD);
-    const uint8_t* data = header + FITS_HEADER_BYTES;
-    for (int i = 0; i < samples; ++i)
-        plane[i] = static_cast<uint16_t>(data[2 * i] * 256 + data[2 * i + 1] + offset);
-    return 0;
 }
 
 int LoadZRTempFile(const std::string& name)

@@ -1,5 +1,6 @@
 #include "settings_file.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "app/core/messages.h"
@@ -9,6 +10,7 @@
 #include "platform/services.h"
 #include "settings_values.h"
 #include "store/flags.h"
+#include "utf8_text.h"
 
 std::string tz_rule = "TZ=GMT0";
 
@@ -175,7 +177,7 @@ Bytes settings_record()
     put_double(b, FITS_Focallen);
     for (int flag : {FITS_SBIG, Mk2_fast_par, apply_correction, Losmandy_pause, gotcontrolbox, Debug_Mode})
         b.push_back(static_cast<uint8_t>(yn(flag)));
-    std::string subdir = auto_save_subdir.substr(0, SUBDIR_FIELD - 1);
+    std::string subdir = first_whole_bytes(auto_save_subdir, SUBDIR_FIELD - 1);
     b.insert(b.end(), subdir.begin(), subdir.end());
     b.push_back(0);
     b.resize(INI_LENGTH, ' ');
@@ -203,7 +205,8 @@ int LoadINIFile(const std::string& path)
             return SaveINIFile(path);
         return 2;
     }
-    const auto data = fs.read(services().paths->native(path));
+    // The record and nothing more: a longer file is read up to the record's end.
+    const auto data = fs.read(services().paths->native(path), INI_LENGTH);
     if (!data)
         return 2;
 
@@ -219,12 +222,12 @@ int LoadINIFile(const std::string& path)
     if (!r.int16(v)) return 2;
     FITS_Diff = v;
     if (!r.letter(c)) return 2;
-    if (c == 'y' || c == 'n') {
-        fast_par = c;
-    } else {
+    if (c != 'y' && c != 'n') {
+        // Not a settings record: nothing from here on is taken.
         services().boxes->show(APP_NAME, "Failed to read fast_par value", BoxButtons::Ok, BoxIcon::None);
-        bad = true;
+        return 2;
     }
+    fast_par = c;
     if (!r.int16(v)) return 2;
     default_port = v;
     if (!r.int16(v)) return 2;
@@ -281,9 +284,9 @@ int LoadINIFile(const std::string& path)
     FITS_Filter = text;
     double d = 0;
     if (!r.real(d)) return 2;
-    FITS_Aperture = d;
+    if (std::isfinite(d)) FITS_Aperture = d;
     if (!r.real(d)) return 2;
-    FITS_Focallen = d;
+    if (std::isfinite(d)) FITS_Focallen = d;
     int* flags[] = {&FITS_SBIG, &Mk2_fast_par, &apply_correction, &Losmandy_pause, &gotcontrolbox, &Debug_Mode};
     for (int* flag : flags) {
         if (!r.letter(c)) return 2;

@@ -16,9 +16,11 @@ void set_time_zone_rule();
 
 // The record for the current values.
 Bytes settings_record();
-// Reads the settings: 0 loaded, 2 missing or short (the fields before the cut are taken),
-// 3 a field failed its check and the rewrite failed. A field that fails its check keeps its
-// previous value, the rest is still read, then the file is rewritten from the values.
+// Reads the settings: 0 loaded, 2 missing, not a regular file, short (the fields before the cut
+// are taken) or with a `fast_par` letter other than 'y' and 'n' (not a settings record: nothing
+// after it is taken), 3 a field failed its check and the rewrite failed. A field that fails its
+// check keeps its previous value, the rest is still read, then the file is rewritten from the
+// values. An aperture or focal length that is no finite number keeps its previous value.
 int LoadINIFile(const std::string& path = INI_FILE);
 // Writes the settings: 0 written, 3 failed (the previous file stays).
 int SaveINIFile(const std::string& path = INI_FILE);

@@ -13,6 +13,7 @@
 #include "display/window_display.h"
 #include "files/settings_file.h"
 #include "files/settings_values.h"
+#include "guiding_loop.h"
 #include "platform/desktop.h"
 #include "platform/event_pump.h"
 #include "platform/main_frame.h"
@@ -70,6 +71,9 @@ bool training_step(char letter, int ms)
     slewdir = letter;
     slew_time = ms;
     drive_slew();
+    // The gears of the axis are now engaged this way: the backlash of the next correction counts
+    // from here.
+    (letter == n || letter == s ? lastslewy : lastslewx) = letter;
     send_command(889);
     if (stopped())
         return false;

@@ -14,6 +14,7 @@
 #include "camera/zr_readout.h"
 #include "display/window_display.h"
 #include "files/settings_values.h"
+#include "guide_watch.h"
 #include "platform/clock.h"
 #include "platform/desktop.h"
 #include "platform/event_pump.h"
@@ -27,7 +28,7 @@
 int fst = 1;
 int x1dec = 0, y1dec = 0;
 char lastslewx = 'e', lastslewy = 'n';
-int reference_peak = 0;
+int64_t reference_flux = 0;
 
 using guide_ref::x1;
 using guide_ref::y1;
@@ -38,25 +39,27 @@ void reset_guiding_loop()
     x1dec = y1dec = 0;
     lastslewx = 'e';
     lastslewy = 'n';
-    reference_peak = 0;
+    reference_flux = 0;
+    reset_guide_watch();
 }
 
-int star_peak(const uint16_t* fredptr)
+int64_t star_flux(const uint16_t* fredptr)
 {
     const bool subframe = guiding || tracking;
     const int width = subframe ? SUBFRAME_SIDE : width1;
     const int height = subframe ? SUBFRAME_SIDE : height1;
-    int peak = 0;
-    for (int y = y1 - cur_rad; y <= y1 + cur_rad; ++y)
-        for (int x = x1 - cur_rad; x <= x1 + cur_rad; ++x)
+    const int background = most_pop1 * 16;
+    int64_t flux = 0;
+    for (int y = ycent - FLUX_BOX; y <= ycent + FLUX_BOX; ++y)
+        for (int x = xcent - FLUX_BOX; x <= xcent + FLUX_BOX; ++x)
             if (x >= 0 && y >= 0 && x < width && y < height)
-                peak = std::max<int>(peak, fredptr[y * width + x]);
-    return peak - most_pop1 * 16;
+                flux += fredptr[y * width + x] - background;
+    return flux;
 }
 
-void remember_star_peak(const uint16_t* fredptr)
+void remember_star_flux(const uint16_t* fredptr)
 {
-    reference_peak = star_peak(fredptr);
+    reference_flux = star_flux(fredptr);
 }
 
 AxisPulse axis_pulse(int32_t error, int threshold, char plus, char minus, char& last, int backlash, int rate,
@@ -67,8 +70,14 @@ AxisPulse axis_pulse(int32_t error, int threshold, char plus, char minus, char& 
         return p;
     p.corrected = true;
     p.direction = error > 0 ? plus : minus;
-    if (p.direction != last)
-        error += backlash;
+    // After a reversal the pulse first takes up the slack of the gears. Training reads the
+    // backlash in whole pixels and may read one more than there is; a compensation beyond the
+    // slack would throw the star past the reference and the next correction would reverse again,
+    // so one pixel less is added, in thousandths of a pixel and in the error's direction.
+    if (p.direction != last) {
+        p.compensation = std::max(0, backlash - 1) * 1000;
+        error += error > 0 ? p.compensation : -p.compensation;
+    }
     last = p.direction;
     // Thousandths of a pixel over pixels per second: milliseconds.
     p.slew_time = std::abs(error / (rate > 0 ? rate : 1)) - hyst * 100;
@@ -88,6 +97,42 @@ void send_pulse(const AxisPulse& p)
     else
         interface_slew();
     services().desktop->beep();
+}
+
+// Guiding cannot go on: the flags of both guiding modes are cleared.
+int give_up()
+{
+    guiding = 0;
+    selfguiding = 0;
+    tracking = 0;
+    return 3;
+}
+
+// A frame without the star: nothing is corrected. After a while the guiding window says so with
+// a beep; a star gone for good ends guiding with message 50 (and 51 from the loop).
+int star_missing_frame()
+{
+    switch (star_missing(services().clock->ticks())) {
+    case MissingStar::Warn:
+        if (TInfoDialog* info = guiding_info_window())
+            info->InfoUpdate();
+        services().desktop->beep();
+        return 0;
+    case MissingStar::GiveUp:
+        messages(50, star_lost_text());
+        return give_up();
+    default:
+        return 0;
+    }
+}
+
+// Sends the pulse of AXIS and hands it to the watch with the move it should make: its length at
+// the trained rate, less the slack it takes up first.
+void correct_axis(GuideAxis axis, int32_t error, const AxisPulse& p, int rate)
+{
+    send_pulse(p);
+    const bool sent = p.corrected && p.slew_time > 0;
+    pulse_sent(axis, error, sent ? std::max(0, p.slew_time * rate - p.compensation) : 0);
 }
 
 void wait_ms(int ms)
@@ -110,7 +155,7 @@ bool take_reference(int x, int y, const uint16_t* fredptr, CentreOutcome& outcom
     x1dec = xcentdec;
     y1dec = ycentdec;
     if (outcome == CentreOutcome::Measured)
-        remember_star_peak(fredptr);
+        remember_star_flux(fredptr);
     return true;
 }
 
@@ -133,29 +178,31 @@ int guide_telescope(const uint16_t* fredptr)
 {
     CentreOutcome outcome;
     find_centre(x1, y1, fredptr, cur_rad, &outcome);
-    if (outcome == CentreOutcome::Failed) {
-        guiding = 0;
-        selfguiding = 0;
-        tracking = 0;
-        return 3;
-    }
+    if (outcome == CentreOutcome::Failed)
+        return give_up();
     // No star in this frame (a cloud, a gust): the last pulse must not repeat, so nothing is
     // corrected and the reference stays for the next frame.
     if (outcome == CentreOutcome::NothingFound)
-        return 0;
+        return star_missing_frame();
     // Only noise in the window (find_centre measures noise as readily as a star): likewise.
-    if (reference_peak > 0 && static_cast<int64_t>(star_peak(fredptr)) * 10 < static_cast<int64_t>(reference_peak) * 3)
-        return 0;
+    if (reference_flux > 0 && star_flux(fredptr) * 10 < reference_flux * 3)
+        return star_missing_frame();
+    star_seen(services().clock->ticks());
     const int32_t dx = (x1 - xcent) * 1000 + (x1dec - xcentdec) * 100;
     const int32_t dy = (y1 - ycent) * 1000 + (y1dec - ycentdec) * 100;
     x3 = static_cast<int16_t>(dx);
     y3 = static_cast<int16_t>(dy);
+    for (GuideAxis axis : {GuideAxis::RA, GuideAxis::Dec})
+        if (runaway(axis, axis == GuideAxis::RA ? dx : dy)) {
+            messages(50, runaway_text(axis));
+            return give_up();
+        }
     const AxisPulse ra = axis_pulse(dx, ignore_small ? 1000 : 20, e, w, lastslewx, backlashx, slewx, hystx);
-    send_pulse(ra);
+    correct_axis(GuideAxis::RA, dx, ra, slewx);
     if (Losmandy_pause)
         wait_ms(70);
     const AxisPulse dec = axis_pulse(dy, ignore_small ? 1000 : 30, n, s, lastslewy, backlashy, slewy, hysty);
-    send_pulse(dec);
+    correct_axis(GuideAxis::Dec, dy, dec, slewy);
     return 0;
 }
 
@@ -177,7 +224,8 @@ void CmStartGuide()
     x1 = xcent;
     y1 = ycent;
     x1dec = y1dec = 0;
-    reference_peak = 0;
+    reference_flux = 0;
+    reset_guide_watch();
     std::unique_ptr<TInfoDialog> info;
     while (continuous) {
         clear_messages(1);
@@ -200,8 +248,12 @@ void CmStartGuide()
                 info = std::make_unique<TInfoDialog>();
                 info->Create();
                 info->InfoCaption();
+            } else if (star_missing_frame() != 0) {
+                continuous = 0;
+                end_loop = 1;
             }
-            // Nothing found in the first frame: the next frame is taken as the first again.
+            // Nothing found in the first frame: the next frame is taken as the first again, until
+            // the star has been missing too long.
         }
         clear_messages(1);
         if (!end_loop) {

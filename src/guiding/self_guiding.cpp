@@ -7,6 +7,7 @@
 #include "camera/zr_readout.h"
 #include "display/window_display.h"
 #include "files/settings_values.h"
+#include "guide_watch.h"
 #include "guiding_loop.h"
 #include "platform/main_frame.h"
 #include "platform/services.h"
@@ -52,7 +53,8 @@ bool new_reference(bool rows_only = false)
         }
         y1 = ycent;
         y1dec = ycentdec;
-        remember_star_peak(window_int);
+        remember_star_flux(window_int);
+        forget_corrections();
     }
     return true;
 }
@@ -91,7 +93,8 @@ int StartSelfGuide()
     x1 = xcent;
     y1 = ycent;
     x1dec = y1dec = 0;
-    reference_peak = 0;
+    reference_flux = 0;
+    reset_guide_watch();
     set_caption("Guiding Info - stabilising");
     for (int frame = 0; frame < 3; ++frame) {
         ZR_camera_selfguide();

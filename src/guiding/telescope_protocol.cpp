@@ -1,5 +1,6 @@
 #include "telescope_protocol.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "app/core/messages.h"
@@ -32,6 +33,7 @@ public:
     int SioRTS(int, char) override { return SIO_BADPORT; }
     int SioPuts(int, const char*, int) override { return SIO_BADPORT; }
     int SioPutc(int, char) override { return SIO_BADPORT; }
+    int SioDrain(int) override { return SIO_BADPORT; }
     int SioGets(int, char*, int) override { return SIO_BADPORT; }
     int SioRxClear(int) override { return SIO_BADPORT; }
     int SioDone(int) override { return SIO_BADPORT; }
@@ -59,11 +61,19 @@ void puts_text(const std::string& text)
 
 void rx_clear() { sio().SioRxClear(Port); }
 
-// Takes up to COUNT bytes that have arrived; a negative result counts as none.
+// A pulse is timed from the moment its start command reaches the device, not from the moment it
+// was queued: each waits until the line has carried every byte sent so far (at 300 baud one byte
+// takes 33 ms, so the control box's run byte would otherwise start its relay late by the whole
+// backlog). Both edges of the pulse then travel equally long, and its length is the one asked.
+void drain_line() { sio().SioDrain(Port); }
+
+// Takes up to COUNT bytes that have arrived; a negative result counts as none, and no more than
+// was asked for is ever taken from the buffer.
 std::string take(int count)
 {
     char buf[64];
-    const int got = sio().SioGets(Port, buf, count);
+    count = std::min(count, static_cast<int>(sizeof buf));
+    const int got = std::min(sio().SioGets(Port, buf, count), count);
     return got > 0 ? std::string(buf, static_cast<size_t>(got)) : std::string();
 }
 
@@ -81,6 +91,11 @@ bool put_box_byte(unsigned char byte)
     if (!comfound)
         return false;
     return ErrorCheck(sio().SioPutc(Port, static_cast<char>(byte))) >= 0;
+}
+
+bool drain_box_line()
+{
+    return comfound && ErrorCheck(sio().SioDrain(Port)) >= 0;
 }
 
 // Reads the reply of a GoTo or of "LI": up to 33 bytes, one more byte, and when that byte is
@@ -219,10 +234,12 @@ void drive_slew()
     if (known) {
         puts_text("#:RG#");
         wait_until(t0 + 20);
+        drain_line();
         const int64_t t1 = now_ms() + slew_time;
         puts_text(std::string("#:M") + slewdir + "#");
         wait_until(t1);
         puts_text(std::string("#:Q") + slewdir + "#");
+        drain_line();
     }
     wait_ms(4);
 }
@@ -249,14 +266,14 @@ void interface_slew()
     if (!comfound)
         return;
     const int64_t t0 = now_ms();
-    if (!put_box_byte(cb_select_byte(slewdir)))
+    if (!put_box_byte(cb_select_byte(slewdir)) || !drain_box_line())
         return;
     wait_until(t0 + 1);
     const int64_t t1 = now_ms() + slew_time;
     if (!put_box_byte(cb_run_byte(slewdir)))
         return;
     wait_until(t1);
-    if (!put_box_byte(0x00))
+    if (!put_box_byte(0x00) || !drain_box_line())
         return;
     wait_ms(4);
 }

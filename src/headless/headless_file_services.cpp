@@ -54,10 +54,7 @@ bool HeadlessPrinter::print_bitmap_file(const std::string& native_path)
     const std::string target = print_to_file();
     if (target.empty())
         return true;   // no printer here: the request is only recorded
-    const auto file = services().files->read(native_path);
-    if (!file)
-        return false;
-    const auto bitmap = read_bmp(*file);
+    const auto bitmap = read_bmp_file(native_path);
     if (!bitmap)
         return false;
     const std::string pdf = pdf_page_of(*bitmap);

@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
-#include <fstream>
 #include <map>
 #include <sstream>
+
+#include "platform/posix/posix_file_system.h"
 
 namespace {
 
@@ -264,11 +265,10 @@ std::string quote(const std::string& text)
 
 bool read_script_file(const std::string& path, std::string& text)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    PosixFileSystem files;
+    const auto bytes = files.read(path, MAX_SCRIPT_BYTES + 1);
+    if (!bytes || bytes->size() > MAX_SCRIPT_BYTES)
         return false;
-    std::ostringstream s;
-    s << in.rdbuf();
-    text = s.str();
+    text.assign(bytes->begin(), bytes->end());
     return true;
 }

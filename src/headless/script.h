@@ -31,7 +31,9 @@ struct Script {
     std::vector<ScriptAction> scheduled;   // `at` lines, by time (stable for equal times)
 };
 
-// Reads the script file PATH into TEXT; false when it cannot be read.
+// Reads the script file PATH into TEXT; false when it is not a regular file of at most
+// MAX_SCRIPT_BYTES or cannot be read.
+constexpr size_t MAX_SCRIPT_BYTES = 16u << 20;
 bool read_script_file(const std::string& path, std::string& text);
 
 // Parses TEXT; on a bad line returns nothing and sets ERROR to "line N: why".

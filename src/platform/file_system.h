@@ -1,7 +1,11 @@
-// Files as the program sees them: whole reads, atomic writes, listing and removal. Every file the
+// Files as the program sees them: bounded reads, atomic writes, listing and removal. Every file the
 // program writes goes through FileWriter, which writes a temporary file beside the target and
 // renames it over the target only when everything was written, so a failed write leaves the
-// previous file intact.
+// previous file intact. The new file keeps the permissions of the one it replaces, and a target
+// that is a symbolic link is written through to the file the link names.
+//
+// Reads take regular files only (never a device, a pipe or a folder) and never more than the
+// reader asks for, so a wrong file chosen by the user costs no more than the format can hold.
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -22,7 +26,11 @@ public:
 class FileSystem {
 public:
     virtual ~FileSystem() = default;
-    virtual std::optional<Bytes> read(const std::string& path) = 0;
+    // The first MAX_BYTES bytes of a regular file (all of it when shorter); nothing when PATH is
+    // not a readable regular file. A reader of a fixed length asks for one byte more than it
+    // expects and compares.
+    virtual std::optional<Bytes> read(const std::string& path, size_t max_bytes) = 0;
+    // Size of a regular file; nothing for anything else.
     virtual std::optional<int64_t> size(const std::string& path) = 0;
     virtual bool exists(const std::string& path) = 0;
     virtual bool is_directory(const std::string& path) = 0;
@@ -31,6 +39,10 @@ public:
     virtual std::vector<std::string> list(const std::string& directory) = 0;   // entry names
     // Starts writing PATH (its folder is created when missing); nullptr when no file can be made.
     virtual std::unique_ptr<FileWriter> create(const std::string& path) = 0;
+
+    // A whole regular file of at most READ_LIMIT bytes; nothing for a larger one.
+    std::optional<Bytes> read(const std::string& path);
+    static constexpr size_t READ_LIMIT = 64u << 20;
 
     // Writes a whole file; false when any step failed (the old file is then kept).
     bool write_all(const std::string& path, const void* data, size_t size);

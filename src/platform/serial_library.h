@@ -30,6 +30,8 @@ public:
     // Sends exactly COUNT bytes of TEXT; returns the number sent.
     virtual int SioPuts(int port, const char* text, int count) = 0;
     virtual int SioPutc(int port, char byte) = 0;
+    // Returns once every byte written to PORT has left the line (not merely the queue).
+    virtual int SioDrain(int port) = 0;
     // Takes up to COUNT bytes that have already arrived, without waiting; returns the number taken.
     virtual int SioGets(int port, char* buffer, int count) = 0;
     // Discards everything received so far.
@@ -50,4 +52,6 @@ public:
     virtual size_t sync(uint64_t sent_total) = 0;
     // The modem lines the program asked for (a pseudo-terminal has none of its own).
     virtual void lines(bool dtr, bool rts) = 0;
+    // Lets the program's clock run until the line has carried every byte taken so far.
+    virtual void drain() = 0;
 };

@@ -10,6 +10,7 @@
 #include "app/core/mouse_modes.h"
 #include "display/window_display.h"
 #include "files/file_choice.h"
+#include "files/plane_file.h"
 #include "files/raw_file.h"
 #include "image_arithmetic.h"
 #include "progress_dialog.h"
@@ -307,39 +308,13 @@ const uint16_t* merge_first_image()
 
 int load_comparison_file(uint16_t* plane)
 {
-    const std::string path = services().paths->native(ComparisonFileName);
-    if (ComparisonFileName.empty() || !services().files->exists(path))
+    if (ComparisonFileName.empty())
         return 11;
-    const std::optional<Bytes> bytes = services().files->read(path);
-    if (!bytes)
-        return 11;
-    const size_t length = bytes->size();
-    const bool native = length == 218080 || length == 872320;
-    const bool fits = length == 224640 || length == 878880;
-    if (!native && !fits)
-        return 12;
-    if ((length < 872000 && !binned) || (length > 872000 && binned))
-        return 12;
-    const uint8_t* data = bytes->data();
-    if (native) {
-        std::memcpy(plane, data, static_cast<size_t>(height1) * width3);
-        return 0;
+    switch (read_plane_file(services().paths->native(ComparisonFileName), binned, plane)) {
+    case PlaneFile::Loaded: return 0;
+    case PlaneFile::CannotOpen: return 11;
+    default: return 12;
     }
-    auto card = [&](int n) { return std::string(reinterpret_cast<const char*>(data) + (n - 1) * 80, 80); };
-    // Columns counted from 1.
-    auto cols = [&](int n, int from, int to) { return card(n).substr(from - 1, to - from + 1); };
-    if (cols(2, 29, 30) != "16" || cols(3, 30, 30) != "2")
-        return 12;
-    if (cols(4, 28, 30) != (binned ? "376" : "752") || cols(5, 28, 30) != (binned ? "290" : "580"))
-        return 12;
-    const int offset = card(36).substr(0, 29) == "BZERO   =   +0.0000000000E+00" ? 0 : 32768;
-    const uint8_t* pixels = data + 72 * 80;
-    for (int y = 0; y < height1; ++y)
-        for (int x = 0; x < width1; ++x) {
-            const uint8_t* p = pixels + y * width3 + 2 * x;
-            plane[y * width1 + x] = static_cast<uint16_t>((p[0] * 256 + p[1] + offset) % 65536);
-        }
-    return 0;
 }
 
 void CmFileComparison()

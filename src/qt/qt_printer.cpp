@@ -11,6 +11,7 @@
 #include <QPrinter>
 #include <QTimer>
 
+#include "display/bmp_file.h"
 #include "platform/file_system.h"
 #include "platform/services.h"
 
@@ -41,7 +42,7 @@ void QtPrinter::setup()
 
 bool QtPrinter::print_bitmap_file(const std::string& native_path)
 {
-    const auto bytes = services().files->read(native_path);
+    const auto bytes = services().files->read(native_path, BMP_MAX_BYTES);
     if (!bytes)
         return false;
     QImage image;

@@ -271,6 +271,16 @@ void SimulatedPort::lines(bool dtr, bool rts)
     box_.lines(dtr, rts, clock_.now_us(), log_);
 }
 
+void SimulatedPort::drain()
+{
+    const int64_t left_us = rx_free_ - clock_.now_us();
+    if (left_us <= 0)
+        return;
+    clock_.spend(left_us / 1000);
+    while (clock_.now_us() < rx_free_)
+        clock_.ticks();
+}
+
 size_t SimulatedPort::sync(uint64_t sent_total)
 {
     if (master_ < 0)

@@ -67,6 +67,7 @@ public:
     void disconnect() override;
     size_t sync(uint64_t sent_total) override;
     void lines(bool dtr, bool rts) override;
+    void drain() override;
 
     const std::vector<SimLogEntry>& log() const { return log_; }
     void clear_log() { log_.clear(); }

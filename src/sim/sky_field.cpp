@@ -9,6 +9,9 @@ namespace {
 constexpr double SENSOR_W = 752, SENSOR_H = 580;
 // Stars are scattered beyond the sensor's edges so that drift and slews bring new ones in.
 constexpr double MARGIN_X = 150, MARGIN_Y = 300;
+// A star defocused beyond this FWHM (pixels) is drawn at it: a faint disc either way, and the cost
+// of a frame stays bounded wherever the focuser has been driven.
+constexpr double MAX_FWHM = 40;
 
 uint64_t splitmix(uint64_t& x)
 {
@@ -17,6 +20,9 @@ uint64_t splitmix(uint64_t& x)
     z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
     return z ^ (z >> 31);
 }
+
+// A coordinate as an int; a sky that has drifted or slewed far away stays far off the sensor.
+int whole(double v) { return static_cast<int>(std::clamp(v, -1e9, 1e9)); }
 
 uint64_t rotl(uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
 
@@ -124,7 +130,7 @@ SkyField::SkyField(const CameraSkyParams& params, uint64_t seed) : params_(param
 double SkyField::fwhm_at(double focus) const
 {
     const double blur = params_.defocus_per_step * (focus - params_.best_focus);
-    return std::sqrt(params_.seeing_fwhm * params_.seeing_fwhm + blur * blur);
+    return std::min(MAX_FWHM, std::sqrt(params_.seeing_fwhm * params_.seeing_fwhm + blur * blur));
 }
 
 double SkyField::vignette(double x, double y) const
@@ -192,11 +198,11 @@ void SkyField::expected_signal(const FieldRegion& region, int64_t t0_us, int64_t
         for (const SimStar& s : stars_) {
             const double x = s.x + offsets[k].x_px;
             const double y = s.y + 2 * offsets[k].y_rows;
-            const int c_lo = std::max(region.col0, static_cast<int>(std::floor(x - reach)));
-            const int c_hi = std::min(region.col0 + region.cols - 1, static_cast<int>(std::ceil(x + reach)));
+            const int c_lo = std::max(region.col0, whole(std::floor(x - reach)));
+            const int c_hi = std::min(region.col0 + region.cols - 1, whole(std::ceil(x + reach)));
             // Field rows whose sensor row 2r + field lies within reach of y.
-            const int r_lo = std::max(region.row0, static_cast<int>(std::floor((y - reach - region.field) / 2)));
-            const int r_hi = std::min(region.row0 + region.rows - 1, static_cast<int>(std::ceil((y + reach - region.field) / 2)));
+            const int r_lo = std::max(region.row0, whole(std::floor((y - reach - region.field) / 2)));
+            const int r_hi = std::min(region.row0 + region.rows - 1, whole(std::ceil((y + reach - region.field) / 2)));
             if (c_lo > c_hi || r_lo > r_hi)
                 continue;
             const double flux = s.flux * share * vignette(x, y);

@@ -44,6 +44,8 @@ void ProgramTest::run_script(const std::string& script)
     s.frame = frame_.get();
     s.clipboard = &clipboard_;
     s.printer = &printer_;
+    if (on_session_)
+        on_session_(s);
     if (!script.empty())
         session_->run_lines();
 }

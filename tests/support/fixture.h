@@ -3,6 +3,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -13,6 +14,7 @@
 #include "headless/virtual_clock.h"
 #include "platform/paths.h"
 #include "platform/posix/posix_file_system.h"
+#include "platform/services.h"
 #include "wiring/devices.h"
 
 class ProgramTest : public testing::Test {
@@ -42,4 +44,7 @@ protected:
     HeadlessPrinter printer_;
     LaunchOptions options_;      // what install_devices sees
     DeviceSet devices_;
+    // Called by run_script once the session's services are in place, before its lines run: a
+    // test may wrap them to watch what the program does.
+    std::function<void(Services&)> on_session_;
 };

@@ -5,14 +5,54 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
+#include <random>
 
 namespace {
 std::string parent_of(const std::string& path)
 {
     const auto slash = path.find_last_of('/');
     return slash == std::string::npos ? std::string(".") : (slash == 0 ? std::string("/") : path.substr(0, slash));
+}
+
+// The file a write to PATH should replace: PATH itself, or the file its symbolic link (and the
+// links that one names) leads to, so that a link stays a link. Nothing for a loop of links.
+std::optional<std::string> final_target(const std::string& path)
+{
+    std::string target = path;
+    for (int depth = 0; depth < 40; ++depth) {
+        struct stat st {};
+        if (::lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+            return target;
+        std::string link(static_cast<size_t>(st.st_size > 0 ? st.st_size : PATH_MAX), '\0');
+        const ssize_t n = ::readlink(target.c_str(), link.data(), link.size());
+        if (n <= 0)
+            return std::nullopt;
+        link.resize(static_cast<size_t>(n));
+        target = link.front() == '/' ? link : parent_of(target) + "/" + link;
+    }
+    return std::nullopt;
+}
+
+// Creates a new temporary file beside TARGET (same folder, so the rename stays on one file
+// system). Created with mode 0666 so that the umask and the folder's default ACL apply as they
+// do to any new file. Returns the descriptor and the name, or -1.
+int open_temp_beside(const std::string& target, std::string& temp)
+{
+    static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    static std::mt19937_64 random(std::random_device{}() ^ static_cast<uint64_t>(::getpid()));
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        temp = target + ".tmp";
+        for (int k = 0; k < 6; ++k)
+            temp.push_back(letters[random() % (sizeof letters - 1)]);
+        const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    return -1;
 }
 
 class PosixWriter : public FileWriter {
@@ -74,20 +114,34 @@ private:
 };
 }
 
-std::optional<Bytes> PosixFileSystem::read(const std::string& path)
+std::optional<Bytes> PosixFileSystem::read(const std::string& path, size_t max_bytes)
 {
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f)
+    // Non-blocking, so that opening a pipe without a writer cannot hang; it is refused below.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
         return std::nullopt;
-    Bytes data;
-    unsigned char buffer[65536];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
-        data.insert(data.end(), buffer, buffer + n);
-    const bool failed = std::ferror(f) != 0;
-    std::fclose(f);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    Bytes data(std::min(max_bytes, static_cast<size_t>(st.st_size)));
+    size_t done = 0;
+    bool failed = false;
+    while (done < data.size()) {
+        const ssize_t n = ::read(fd, data.data() + done, data.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            failed = true;
+        if (n <= 0)
+            break;
+        done += static_cast<size_t>(n);
+    }
+    ::close(fd);
     if (failed)
         return std::nullopt;
+    data.resize(done);   // the file was cut short while it was read
     return data;
 }
 
@@ -145,14 +199,26 @@ std::unique_ptr<FileWriter> PosixFileSystem::create(const std::string& path)
 {
     const bool faulty = !fault_.path_contains.empty() && path.find(fault_.path_contains) != std::string::npos;
     const WriteFault fault = faulty ? fault_ : WriteFault{};
-    if (fault.fail_create || is_directory(path))
+    if (fault.fail_create)
         return nullptr;
-    if (!make_directories(parent_of(path)))
+    const auto target = final_target(path);
+    if (!target)
         return nullptr;
-    std::string temp = path + ".tmpXXXXXX";
-    const int fd = ::mkstemp(temp.data());
+    struct stat st {};
+    const bool replacing = ::stat(target->c_str(), &st) == 0;
+    if (replacing && !S_ISREG(st.st_mode))
+        return nullptr;   // a folder, a device or a pipe is never replaced by a file
+    if (!make_directories(parent_of(*target)))
+        return nullptr;
+    std::string temp;
+    const int fd = open_temp_beside(*target, temp);
     if (fd < 0)
         return nullptr;
-    ::fchmod(fd, 0644);
-    return std::make_unique<PosixWriter>(fd, temp, path, fault);
+    if (replacing) {
+        // The new file takes over the owner (where the writer may hand it over) and the
+        // permissions of the one it replaces.
+        [[maybe_unused]] const int owner_kept = ::fchown(fd, st.st_uid, st.st_gid);
+        ::fchmod(fd, st.st_mode & 07777);
+    }
+    return std::make_unique<PosixWriter>(fd, temp, *target, fault);
 }

@@ -14,7 +14,8 @@ struct WriteFault {
 
 class PosixFileSystem : public FileSystem {
 public:
-    std::optional<Bytes> read(const std::string& path) override;
+    using FileSystem::read;
+    std::optional<Bytes> read(const std::string& path, size_t max_bytes) override;
     std::optional<int64_t> size(const std::string& path) override;
     bool exists(const std::string& path) override;
     bool is_directory(const std::string& path) override;

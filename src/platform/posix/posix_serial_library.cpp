@@ -276,6 +276,25 @@ int PosixSerialLibrary::SioPutc(int port, char byte)
     return r == 1 ? 0 : r;
 }
 
+// A real port waits in tcdrain until the UART has shifted out its last byte; a simulated device
+// lets the program's clock run to the moment its line has carried them.
+int PosixSerialLibrary::SioDrain(int port)
+{
+    Port* p = open_port(port);
+    if (!p)
+        return SIO_BADPORT;
+    if (p->peer) {
+        sync(*p);
+        p->peer->drain();
+        sync(*p);
+        return 0;
+    }
+    while (::tcdrain(p->fd) != 0)
+        if (errno != EINTR)
+            return SIO_IOERR;
+    return 0;
+}
+
 int PosixSerialLibrary::SioGets(int port, char* buffer, int count)
 {
     Port* p = open_port(port);

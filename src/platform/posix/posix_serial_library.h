@@ -33,6 +33,7 @@ public:
     int SioRTS(int port, char cmd) override;
     int SioPuts(int port, const char* text, int count) override;
     int SioPutc(int port, char byte) override;
+    int SioDrain(int port) override;
     int SioGets(int port, char* buffer, int count) override;
     int SioRxClear(int port) override;
     int SioDone(int port) override;

@@ -172,6 +172,56 @@ TEST_F(BmpTest, AnUnreadableBitmapKeepsThePreviousOne)
     EXPECT_EQ(Dib->width, 376);
 }
 
+// A damaged display file (the write after a refresh failed and an old file is read back) has
+// size fields that point anywhere. Each one is checked against the file's length, so the reader
+// refuses the file instead of reading beyond it.
+TEST_F(BmpTest, SizeFieldsBeyondTheFileAreRefused)
+{
+    ColourTable grey {};
+    for (int i = 0; i < 256; ++i)
+        grey[i] = {uint8_t(i), uint8_t(i), uint8_t(i)};
+    Bytes good = bmp_header(8, 2, grey);
+    for (int i = 0; i < 16; ++i)
+        good.push_back(uint8_t(i));
+    ASSERT_TRUE(read_bmp(good));   // the undamaged file is read
+    EXPECT_EQ(read_bmp(good)->at(0, 1), 0);   // bottom row first
+
+    auto put = [](Bytes& b, size_t at, uint32_t v) { for (int k = 0; k < 4; ++k) b[at + k] = uint8_t(v >> (8 * k)); };
+    struct Case { const char* what; size_t at; uint32_t value; };
+    const Case cases[] = {
+        {"info header size that wraps 32 bits", 14, 0xFFFFFFD4u},
+        {"info header size of 4 GB", 14, 0xFFFFFFFFu},
+        {"info header past the end", 14, 2000},
+        {"pixel offset that wraps 32 bits", 10, 0xFFFFFFF0u},
+        {"pixel offset past the end", 10, 1079},
+        {"width beyond the pixels", 18, 9},
+        {"huge width", 18, 0x7FFFFFFFu},
+        {"height beyond the pixels", 22, 3},
+        {"most negative height", 22, 0x80000000u},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Bytes bad = good;
+        put(bad, c.at, c.value);
+        EXPECT_FALSE(read_bmp(bad));
+    }
+    for (size_t cut : {size_t(0), size_t(2), size_t(53), size_t(1077), good.size() - 1}) {
+        SCOPED_TRACE("cut to " + std::to_string(cut));
+        EXPECT_FALSE(read_bmp(Bytes(good.begin(), good.begin() + long(cut))));
+    }
+
+    // Read back after a refresh, the damaged file is reported and the previous bitmap stays.
+    image_prepare();
+    ASSERT_TRUE(Dib);
+    Bytes bad = good;
+    put(bad, 14, 0xFFFFFFD4u);
+    ASSERT_TRUE(files_.write_all(native(DISPLAY_BMP), bad));
+    out_.str("");
+    LoadBitmapFile(DISPLAY_BMP);
+    EXPECT_NE(transcript().find("\"Cannot open bitmap file\""), std::string::npos);
+    EXPECT_EQ(Dib->width, 376);
+}
+
 TEST_F(BmpTest, LoadingAFullImageShowsTheFullFrame)
 {
     Geo = 1;

@@ -270,6 +270,67 @@ press 1
     EXPECT_EQ(FITS_SBIG, 1);
 }
 
+// A number no FITS card can carry is refused like text that is no number: typed into the dialog
+// or found in a card of a file, the value in effect stays.
+TEST_F(FilesTest, NonFiniteNumbersAreRefusedLikeUnparsableOnes)
+{
+    for (const char* bad : {"1e400", "-1e999", "nan", "NaN(1)", "inf", "-inf", "Infinity", "abc"}) {
+        SCOPED_TRACE(bad);
+        FITS_Focallen = 80;
+        FITS_Aperture = 12;
+        FITS_Exptime = 30;
+        const std::string typed = std::string("\"") + bad + "\"";
+        run_script("command 20\ntype 113 " + typed + "\ntype 114 " + typed + "\ntype 116 " + typed + "\npress 1\n");
+        EXPECT_EQ(FITS_Focallen, 80);
+        EXPECT_EQ(FITS_Aperture, 12);
+        EXPECT_EQ(FITS_Exptime, 30);
+    }
+    run_script("command 20\ntype 116 \"1e300\"\npress 1\n");
+    EXPECT_EQ(FITS_Exptime, 1e300);
+
+    FITS_Exptime = 4;
+    ASSERT_EQ(SaveFITSFile("c:\\n.fit", image_int, "", "", "", "", "", "", "", 0), 0);
+    auto b = bytes_of("c:\\n.fit");
+    const std::string nan_card = padded("EXPTIME =              NAN");
+    std::copy(nan_card.begin(), nan_card.end(), b.begin() + 40 * 80);
+    write_bytes("c:\\n.fit", b);
+    LoadZRFile("c:\\n.fit");
+    EXPECT_EQ(card(bytes_of("c:\\n.fit"), 41), nan_card);
+    EXPECT_EQ(FITS_Exptime, 0.0);   // as for any card without a number
+}
+
+// The header holds printable ASCII only: accented letters become their plain letters, other
+// characters '?'; the dialog cuts texts by characters, never inside one.
+TEST_F(FilesTest, HeaderTextsArePrintableAsciiAndCutByCharacters)
+{
+    std::string accents;
+    for (int k = 0; k < 70; ++k)
+        accents += "\xc3\xa9";   // é
+    // A history whose 68th character is a two-byte one and which carries a character of no
+    // Latin letter (the degree sign) and a control character.
+    const std::string history = std::string(67, 'h') + "\xc3\x9f" + "x \xc2\xb0\x01y";
+    run_script("command 24335\ntype 102 \"J\xc3\xb6rg M\xc3\xbcller\"\ntype 101 \"" + accents +
+               "\"\ntype 107 \"" + history + "\"\npress 1\nchoose \"c:\\\\x\\\\u.fit\"\n");
+    EXPECT_EQ(FITS_Obs, "J\xc3\xb6rg M\xc3\xbcller");
+    EXPECT_EQ(FITS_Obj, accents.substr(0, 2 * 67));
+
+    const auto b = bytes_of("c:\\x\\u.fit");
+    ASSERT_EQ(b.size(), 224640u);
+    for (size_t i = 0; i < 5760; ++i)
+        ASSERT_TRUE(b[i] >= 0x20 && b[i] <= 0x7e) << "header byte " << i;
+    EXPECT_EQ(card(b, 9), padded("OBSERVER= 'Jorg Muller'"));
+    EXPECT_EQ(card(b, 6), padded("OBJECT  = '" + std::string(67, 'e') + "'"));
+    EXPECT_EQ(card(b, 28), "HISTORY = '" + std::string(67, 'h') + "s'");
+    EXPECT_EQ(card(b, 29), "HISTORY = 'sx ? y" + std::string(62, ' ') + "'");
+
+    // The settings record carries the same cards.
+    ASSERT_EQ(SaveINIFile(), 0);
+    const auto record = bytes_of(INI_FILE);
+    EXPECT_EQ(text_at(record, 276, 80), padded("OBSERVER= 'Jorg Muller'"));
+    for (size_t i = 36; i < 1156; ++i)
+        ASSERT_TRUE(record[i] >= 0x20 && record[i] <= 0x7e) << "record byte " << i;
+}
+
 TEST_F(FilesTest, SaveAsFitsFillsTodaysDateAndKeepsATypedOne)
 {
     // The virtual clock starts at 1700000000 (2023-11-14 in most zones): take the date it shows.

@@ -1,4 +1,5 @@
 #include <cstring>
+#include <limits>
 
 #include "app/application.h"
 #include "app/core/commands.h"
@@ -91,7 +92,7 @@ TEST_F(FilesTest, BadFieldsKeepTheirPreviousValueAndTheFileIsRewritten)
     struct Case { size_t offset; uint8_t value; const char* what; };
     const Case cases[] = {
         {26, 'x', "telescope"}, {21, 21, "backlashx"}, {25, '7', "ignore_small"},
-        {27, 'y', "disable_interrupts"}, {28, 25, "hystx"}, {34, 'q', "e letter"}, {4, '?', "fast_par"},
+        {27, 'y', "disable_interrupts"}, {28, 25, "hystx"}, {34, 'q', "e letter"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -123,7 +124,65 @@ TEST_F(FilesTest, BadFieldsKeepTheirPreviousValueAndTheFileIsRewritten)
             EXPECT_EQ(std::string({e, w}), "ew");
         }
     }
-    EXPECT_NE(transcript().find("message \"Skyvane\" \"Failed to read fast_par value\""), std::string::npos);
+}
+
+// A file whose fast_par letter is neither 'y' nor 'n' is no settings record: the reading stops
+// there, nothing after it is taken, and the caller reports it and writes the values in effect.
+TEST_F(FilesTest, BadFastParStopsTheReadingAndTheDialogReportsIt)
+{
+    FITS_Obj = "old";
+    telescope = 'l';
+    auto_save_subdir = "night1";
+    ASSERT_EQ(SaveINIFile(), 0);
+    auto b = bytes_of(INI_FILE);
+    b[2] = 3;      // FITS_Diff, before the bad letter
+    b[4] = 0x8c;   // fast_par
+    b[26] = 'b';   // telescope
+    const std::string later = "OBJECT  = 'binary junk'";
+    std::copy(later.begin(), later.end(), b.begin() + 36);
+    std::fill(b.begin() + 1178, b.end(), 0xff);   // sub-folder
+    write_bytes(INI_FILE, b);
+    FITS_Diff = 0;
+
+    EXPECT_EQ(LoadINIFile(), 2);
+    EXPECT_EQ(FITS_Diff, 3);
+    EXPECT_EQ(fast_par, 'n');
+    EXPECT_EQ(telescope, 'l');
+    EXPECT_EQ(FITS_Obj, "old");
+    EXPECT_EQ(auto_save_subdir, "night1");
+    EXPECT_EQ(bytes_of(INI_FILE), b);   // the loader itself writes nothing
+
+    out_.str("");
+    run_script("command 121\npress 2\n");
+    const std::string t = transcript();
+    const auto box = t.find("message \"Skyvane\" \"Failed to read fast_par value\"");
+    const auto message20 = t.find("message \"Skyvane\" \"Unable to load INI file, please delete and try again\"");
+    ASSERT_NE(box, std::string::npos) << t;
+    ASSERT_NE(message20, std::string::npos) << t;
+    EXPECT_LT(box, message20);
+    const auto rewritten = bytes_of(INI_FILE);
+    EXPECT_EQ(rewritten[4], 'n');
+    EXPECT_EQ(text_at(rewritten, 36, 80).substr(0, 16), "OBJECT  = 'old' ");
+    EXPECT_EQ(text_at(rewritten, 1178, 7), std::string("night1\0", 7));
+}
+
+// The aperture and focal length are raw doubles in the record; one that is not a finite number
+// (a damaged file) keeps the value in effect, as a FITS card could not carry it.
+TEST_F(FilesTest, NonFiniteApertureOrFocalLengthKeepsThePreviousValue)
+{
+    FITS_Aperture = 12.5;
+    FITS_Focallen = 80;
+    ASSERT_EQ(SaveINIFile(), 0);
+    for (double bad : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+                       -std::numeric_limits<double>::infinity()}) {
+        auto b = bytes_of(INI_FILE);
+        std::memcpy(b.data() + 1156, &bad, 8);
+        std::memcpy(b.data() + 1164, &bad, 8);
+        write_bytes(INI_FILE, b);
+        EXPECT_EQ(LoadINIFile(), 0);
+        EXPECT_EQ(FITS_Aperture, 12.5);
+        EXPECT_EQ(FITS_Focallen, 80);
+    }
 }
 
 TEST_F(FilesTest, OutOfSetValuesReadAsTheirSafeDefaults)

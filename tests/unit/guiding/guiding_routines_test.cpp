@@ -40,8 +40,11 @@ TEST(AxisPulse, WorkedValues)
         {21, 20, 'e', 0, 2, 0, true, 'e', 10},      // 21 is
         {30, 30, 'n', 0, 2, 0, false, 0, 0},        // Dec limit 30
         {-31, 30, 'n', 0, 2, 0, true, 's', 15},
-        {-100, 20, 'e', 3, 2, 0, true, 'w', 48},    // first 'w' after 'e': backlash 3 on -100 -> -97
+        {-100, 20, 'e', 3, 2, 0, true, 'w', 1050},  // first 'w' after 'e': backlash 3 (less 1 px) makes -100 -2100
+        {100, 20, 'w', 3, 2, 0, true, 'e', 1050},   // and 'e' after 'w' makes 100 2100
         {100, 20, 'e', 3, 2, 0, true, 'e', 50},     // towards 'e' again: no backlash
+        {-100, 20, 'w', 3, 2, 2, true, 'w', -150},  // nor towards 'w' again (hysteresis 2: no pulse)
+        {-100, 20, 'e', 1, 2, 0, true, 'w', 50},    // a trained backlash of 1 px is within the training's reading
         {1000, 1000, 'e', 0, 2, 0, false, 0, 0},    // "Ignore drift < 1 pixel"
         {1001, 1000, 'e', 0, 2, 0, true, 'e', 500},
     };
@@ -114,7 +117,7 @@ protected:
 TEST_F(CorrectionStepTest, PulsesBothAxesForTheMeasuredError)
 {
     guide_frame(64.3, 60.0, 20000);
-    backlashy = 10;
+    backlashy = 2;
     reference_off_star(1000, -400);
     ASSERT_EQ(guide_telescope(image_int), 0);
     EXPECT_EQ(x3, 1000);
@@ -124,7 +127,7 @@ TEST_F(CorrectionStepTest, PulsesBothAxesForTheMeasuredError)
     EXPECT_EQ(w[1].data, "#:Me#");
     EXPECT_EQ(w[4].data, "#:Ms#");
     EXPECT_NEAR((w[2].t_us - w[1].t_us) / 1000.0, 500.0, 1.0);   // 1000 / 2
-    EXPECT_NEAR((w[5].t_us - w[4].t_us) / 1000.0, 195.0, 1.0);   // (-400 + 10) / 2: 's' after 'n'
+    EXPECT_NEAR((w[5].t_us - w[4].t_us) / 1000.0, 700.0, 1.0);   // (-400 - (2 - 1) x 1000) / 2: 's' after 'n'
     EXPECT_EQ(lastslewx, 'e');
     EXPECT_EQ(lastslewy, 's');
     // Each pulse sounds between two beeps.
@@ -136,7 +139,7 @@ TEST_F(CorrectionStepTest, NoStarNoFaintStarAndLostStar)
 {
     guide_frame(64.0, 64.0, 20000);
     reference_off_star(500, 500);
-    remember_star_peak(image_int);
+    remember_star_flux(image_int);
     x3 = y3 = 77;
     // The star has faded to noise level (a cloud): nothing is corrected, the reference stays.
     guide_frame(64.0, 64.0, 3000);

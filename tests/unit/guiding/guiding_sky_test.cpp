@@ -144,23 +144,33 @@ TEST_F(GuidingSkyTest, ControlBoxMakesNoCorrectionWhileACloudHidesTheStarAndReco
     EXPECT_LT(after.max_dist, 1.0);
 }
 
-TEST_F(GuidingSkyTest, FlippedMountRunsAwayUntilEastAndWestAreSwapped)
+TEST_F(GuidingSkyTest, FlippedMountIsStoppedAsARunawayAndGuidesOnceEastAndWestAreSwapped)
 {
     start(std::string(DRIFTING_SKY) + "mount.flip_ew = 1\n");
+    // The rates as typed into the defaults: training this sky reads the 8 px of RA moves as 7
+    // (whole pixels) and truncates the rate to 1 px/s.
+    slewx = slewy = 2;
     settings('b');
     picture_and_pick();
-    run_script("command 22");
-    picture_and_pick();
-    double t0 = guide(3);
-    const TruthStats wrong = stats(t0 + 2000, t0 + 2000, log_time_ms());
+    const double started = guide(3);
+    const double stopped = log_time_ms();
+    const TruthStats wrong = stats(started + 2000, started + 2000, stopped);
+    const std::string runaway = transcript();
     std::swap(e, w);   // "Swap e/w direction"
     save_settings();
     picture_and_pick();
-    t0 = guide(20);
+    const double t0 = guide(20);
     const TruthStats swapped = stats(t0 + 2000, t0 + 2000, log_time_ms());
-    std::printf("flipped: unswapped rms x %.3f max %.3f; swapped rms %.3f %.3f max %.3f\n", wrong.rms_x,
-                wrong.max_dist, swapped.rms_x, swapped.rms_y, swapped.max_dist);
-    EXPECT_GT(wrong.max_dist, 2.0);
+    std::printf("flipped: stopped after %.1f s, max %.3f px; swapped rms %.3f %.3f max %.3f\n",
+                (stopped - started) / 1000, wrong.max_dist, swapped.rms_x, swapped.rms_y, swapped.max_dist);
+    // Ended within seconds, the star still near the reference, with the reason and the option.
+    const auto why = runaway.find("message \"Skyvane\" \"The mount moves the guide star the wrong way in RA: every "
+                                  "correction made the error larger.\\n\\nChange \\\"Swap e/w direction\\\"");
+    ASSERT_NE(why, std::string::npos) << runaway;
+    EXPECT_NE(runaway.find("message \"Skyvane\" \"Guiding Terminated\"", why), std::string::npos);
+    EXPECT_LT(stopped - started, 30000.0);
+    EXPECT_LT(wrong.max_dist, 5.0);   // well inside the guide star's window
+    EXPECT_EQ(transcript().find("wrong way", runaway.size()), std::string::npos);
     EXPECT_LT(swapped.rms_x, 0.25);
     EXPECT_LT(swapped.rms_y, 0.25);
     EXPECT_LT(swapped.max_dist, 1.0);

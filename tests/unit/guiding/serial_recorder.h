@@ -12,7 +12,7 @@
 
 struct SerialCall {
     int64_t t_us;
-    std::string op;      // "reset", "baud", "parms", "dtr", "rts", "puts", "putc", "gets", "rxclear", "done"
+    std::string op;      // "reset", "baud", "parms", "dtr", "rts", "puts", "putc", "gets", "rxclear", "drain", "done"
     std::string data;    // bytes written, or the arguments as text
 };
 
@@ -59,6 +59,7 @@ public:
         return r < 0 ? r : count;
     }
     int SioPutc(int port, char byte) override { return rec("putc", std::string(1, byte)); }
+    int SioDrain(int port) override { return rec("drain", args(port)); }
     int SioGets(int port, char* buffer, int count) override
     {
         const int r = rec("gets", std::to_string(count));

@@ -124,12 +124,10 @@ TEST_F(SimulatedTelescopeTest, ControlBoxPulseOnTheSlowLine)
     slewdir = ::w;
     slew_time = 1000;
     drive_slew();
-    clock_->spend(100);
-    // The run byte reaches the box two bytes (67 ms) after the select byte was sent, the off byte
-    // 33 ms after it was sent, so the input is on for 1000 + 1 + 33 - 67 ms.
-    services().serial->SioRxClear(Port);   // lets the box catch up with the clock
+    // The run byte leaves only once the select byte has reached the box, and the off byte takes as
+    // long on the line as the run byte did: the input is on for the whole 1000 ms.
     const auto row = last_log_row();
-    EXPECT_NEAR(row[1], -2.0 * 0.967, 0.01);
+    EXPECT_NEAR(row[1], -2.0, 0.01);
 }
 
 TEST_F(SimulatedTelescopeTest, MissingDeviceReportsAndSwitchesToNone)

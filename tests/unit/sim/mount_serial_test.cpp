@@ -37,6 +37,7 @@ public:
         return echo.empty() ? 0 : static_cast<size_t>(::write(master, echo.data(), echo.size()));
     }
     void lines(bool d, bool r) override { dtr = d; rts = r; ++line_calls; }
+    void drain() override {}   // no line time: everything has arrived at once
 
     int master = -1;
     std::string got;
@@ -144,6 +145,48 @@ TEST(SerialLibrary, DevicePathIsOpenedRawAtTheRequestedSpeed)
     EXPECT_EQ(in, "ab\r\x13");
     EXPECT_EQ(lib.SioDone(1), 0);
     ::close(master);
+}
+
+TEST(SerialLibrary, DrainReturnsOnceTheBytesHaveLeftARealPort)
+{
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(::grantpt(master), 0);
+    ASSERT_EQ(::unlockpt(master), 0);
+    PosixSerialLibrary lib;
+    lib.map_port(0, ::ptsname(master));
+    EXPECT_EQ(lib.SioDrain(0), SIO_BADPORT);   // not open yet
+    ASSERT_EQ(lib.SioReset(0, 1024, 1024), 0);
+    ASSERT_EQ(lib.SioBaud(0, BAUD300), 0);
+    const std::string bytes("\x02\x12\x00\x04\x14\x00\x01\x11\x00\x08\x18\x00", 12);
+    ASSERT_EQ(lib.SioPuts(0, bytes.data(), 12), 12);
+    EXPECT_EQ(lib.SioDrain(0), 0);
+    // Drained: the far end holds all of them without waiting.
+    char buf[32];
+    EXPECT_EQ(::read(master, buf, sizeof buf), 12);
+    EXPECT_EQ(std::string(buf, 12), bytes);
+    EXPECT_EQ(lib.SioDrain(0), 0);   // an empty line drains at once
+    lib.SioDone(0);
+    ::close(master);
+}
+
+TEST(SerialLibrary, DrainOfASimulatedDeviceRunsTheClockForTheLineTime)
+{
+    VirtualClock clock{1700000000};
+    PosixSerialLibrary lib;
+    auto mount = std::make_shared<MountModel>(MountParams{}, clock);
+    lib.map_port(0, std::make_shared<SimulatedPort>(mount, clock));
+    ASSERT_EQ(lib.SioReset(0, 1024, 1024), 0);
+    ASSERT_EQ(lib.SioBaud(0, BAUD300), 0);
+    for (char byte : {'\x02', '\x12', '\x00', '\x04', '\x14', '\x00', '\x01', '\x11', '\x00', '\x08', '\x18', '\x00'})
+        ASSERT_EQ(lib.SioPutc(0, byte), 0);
+    const int64_t queued = clock.now_us();
+    ASSERT_EQ(lib.SioDrain(0), 0);
+    // Twelve bytes of ten bits at 300 baud.
+    EXPECT_NEAR((clock.now_us() - queued) / 1000.0, 400.0, 1.0);
+    const int64_t drained = clock.now_us();
+    ASSERT_EQ(lib.SioDrain(0), 0);
+    EXPECT_EQ(clock.now_us(), drained);
 }
 
 TEST(SerialLibrary, ErrorsAreNegative)

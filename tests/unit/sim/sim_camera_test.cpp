@@ -7,6 +7,7 @@
 #include "camera/usb_hid.h"
 #include "camera/zr_readout.h"
 #include "platform/services.h"
+#include "sim/mount_model.h"
 #include "sim/sim_camera.h"
 #include "sim/sim_config.h"
 #include "store/flags.h"
@@ -345,4 +346,54 @@ TEST_F(SimCameraTest, OnAStarFieldTheEqualisationDoesNotDarkenTheOddField)
     EXPECT_EQ(even_after, even);
     EXPECT_GE(odd_after, odd - 0.01);
     EXPECT_LE(odd_after, even);
+}
+
+// Values the simulator is not built for (the star counts that exhausted memory or hung, the
+// numbers that overflowed an int, numbers that are not finite) and keys it does not know are not
+// taken: each gets a note naming the key and its range, and the camera starts with the defaults.
+TEST_F(SimCameraTest, ValuesOutsideTheirRangeKeepTheDefault)
+{
+    const char* bad[][2] = {
+        {"star_count", "1e12"}, {"star_brightest", "-1"}, {"sub_steps", "1e12"}, {"hot_pixel_fraction", "1e9"},
+        {"seeing_fwhm", "1e30"}, {"electrons_per_adu", "0"}, {"read_noise", "nan"}, {"bias", "inf"},
+        {"transfer_binned_ms", "1e12"}, {"transfer_window_ms", "-5"}, {"transfer_field_ms", "1e400"},
+        {"mount.pe_period", "0"}, {"mount.dec_degrees", "-1e400"}, {"sky.cloud_transparency", "2"},
+    };
+    std::string text = "star_count = 3e7\n";
+    for (const auto& kv : bad)
+        text += std::string(kv[0]) + " = " + kv[1] + "\n";
+    text += "star_cuont = 10\n";
+    SimConfig config;
+    std::string error;
+    ASSERT_TRUE(config.parse(text, error)) << error;
+    ASSERT_EQ(config.notes().size(), std::size(bad) + 2);
+    EXPECT_EQ(config.notes()[0],
+              "simulator configuration, line 1: star_count = 3e7 is outside its range 0 to 1000; the default is used");
+    for (size_t i = 0; i < std::size(bad); ++i) {
+        SCOPED_TRACE(bad[i][0]);
+        EXPECT_THAT(config.notes()[i + 1], testing::HasSubstr(std::string(bad[i][0]) + " = " + bad[i][1] + " is outside its range "));
+        EXPECT_FALSE(config.has(bad[i][0]));
+    }
+    EXPECT_THAT(config.notes().back(), testing::HasSubstr("\"star_cuont\" is not a key of the simulator"));
+    EXPECT_EQ(mount_params(config).pe_period, MountParams{}.pe_period);
+
+    SimCamera& cam = camera(text);
+    SimCamera defaults(SimConfig{}, *clock_, sky_, 7);
+    EXPECT_EQ(cam.sky_field().stars().size(), defaults.sky_field().stars().size());
+    EXPECT_EQ(cam.sky_field().params().sub_steps, 8);
+    EXPECT_EQ(cam.sky_field().params().seeing_fwhm, 2.4);
+    EXPECT_EQ(cam.times().binned_ms, defaults.times().binned_ms);
+    EXPECT_EQ(cam.times().window_ms, defaults.times().window_ms);
+    binned_frame(1000);
+    EXPECT_GT(mean_of(image_int, 376 * 290), 300);
+
+    // The values at the ends of a range are taken; a line that is no "key = number" still refuses
+    // the whole file.
+    SimConfig edges;
+    ASSERT_TRUE(edges.parse("star_count = 1000\nsub_steps = 1\nmount.drift_x = -100\n", error)) << error;
+    EXPECT_TRUE(edges.notes().empty());
+    EXPECT_EQ(edges.get("mount.drift_x", 0), -100);
+    SimConfig malformed;
+    EXPECT_FALSE(malformed.parse("star_count = many\n", error));
+    EXPECT_EQ(error, "line 1: expected key = number");
 }
