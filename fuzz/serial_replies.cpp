@@ -25,7 +25,7 @@ void SerialReplies::disconnect() { master_ = -1; }
 
 void SerialReplies::lines(bool, bool) {}
 
-void SerialReplies::drain()
+void SerialReplies::discard_sent()
 {
     uint8_t buf[256];
     while (::read(master_, buf, sizeof buf) > 0) {
@@ -36,7 +36,7 @@ size_t SerialReplies::sync(uint64_t sent_total)
 {
     if (master_ < 0)
         return 0;
-    drain();
+    discard_sent();
     if (sent_total == answered_ || next_ >= input_.size())
         return 0;
     answered_ = sent_total;

@@ -18,9 +18,11 @@ public:
     void disconnect() override;
     size_t sync(uint64_t sent_total) override;
     void lines(bool dtr, bool rts) override;
+    // The replies have no line timing: every byte is on its way at once.
+    void drain() override {}
 
 private:
-    void drain();
+    void discard_sent();
 
     std::vector<uint8_t> input_;
     size_t next_ = 0;
