@@ -5,6 +5,7 @@
 #include "display/histogram.h"
 #include "display/palette.h"
 #include "display/view_commands.h"
+#include "display/window_overlays.h"
 #include "display/window_display.h"
 #include "camera/camera_module.h"
 #include "files/files_module.h"
@@ -33,6 +34,7 @@ void reset_program_state()
     reset_guiding_module();
     clear_commands();
     mouse_modes = {};
+    window_overlays = {};
     FileName = "(Untitled)";
     std::memset(table, 0, sizeof table);
     most_pop = 0;

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "app/core/messages.h"
+#include "display/view_mapping.h"
 #include "display/window_display.h"
 #include "app/core/mouse_modes.h"
 #include "platform/desktop.h"
@@ -20,8 +21,9 @@ std::string position_text(const char* prefix, int x, int y)
     return text;
 }
 
-// Homes the point onto the star three times; false when a search finds nothing.
-bool home_on_star(int& x, int& y, int r)
+// Homes the point onto the star three times, taking the pointer along; false when a search
+// finds nothing.
+bool home_on_star(int& x, int& y, int r, const View& view)
 {
     for (int pass = 0; pass < 3; ++pass) {
         if (x < width1 - r && y < height1 - r) {
@@ -30,8 +32,10 @@ bool home_on_star(int& x, int& y, int r)
                 return false;
             }
             picked_star = 1;
+            const WindowPoint from = image_to_window({x, y}, view);
+            const WindowPoint to = image_to_window({xcent, ycent}, view);
             const ScreenPoint p = services().desktop->pointer();
-            services().desktop->move_pointer({p.x + xcent - x, p.y + ycent - y});
+            services().desktop->move_pointer({p.x + to.x - from.x, p.y + to.y - from.y});
             x = xcent;
             y = ycent;
         }
@@ -47,6 +51,8 @@ void place_focus_frame(int x, int y)
     focus_x = X < 67 ? 3 : X > 686 ? 622 : X - 64;
     focus_y = Y < 65 ? 1 : Y > 226 ? 162 : Y - 64;
     focus_frame = 0;
+    if (services().frame)
+        services().frame->invalidate();   // the focus window is no longer shown
     messages(50, position_text("", focus_x + 64, (focus_y + 64) * 2));
 }
 
@@ -65,7 +71,9 @@ void finish_pick()
     pick_ycent = ycent;
     focus_frame = 0;
     messages(50, position_text("", xcent, ycent));
-    PaintIt();
+    // The repaint draws the cross; the view stays where the user scrolled it to pick.
+    if (services().frame)
+        services().frame->invalidate();
 }
 }
 
@@ -78,23 +86,17 @@ void EvLButtonUp(int x, int y)
 {
     if (!photometry && !row_plot && !merging && !pick_star && !focus_frame)
         return;
-    // The point is the image pixel under the pointer, wherever the view is scrolled.
-    if (MainFrame* frame = services().frame) {
-        x += frame->scroll_x();
-        y += frame->scroll_y();
-    }
-    const int xmax = Big ? 563 : width2;
-    const int ymax = Big ? 434 : height2;
+    // The point is the image sample under the pointer, whatever the view and its scrolling.
+    const View view = current_view();
+    const ImagePoint p = window_to_image({x, y}, view);
+    x = p.x;
+    y = p.y;
     const int m = pick_star ? 3 : 0;
     const int r = cur_rad;
-    const bool inside = r + m <= x && x <= xmax - r - m && r + m <= y && y <= ymax - r - m;
+    const bool inside = r + m <= x && x <= width2 - r - m && r + m <= y && y <= height2 - r - m;
     if (!inside && !focus_frame) {
         messages(50, position_text("Sorry, outside Image area - try again\n\n", x, y));
         return;
-    }
-    if (Big) {
-        y = (2 * y) / 3;
-        x = (2 * x) / 3;
     }
     if (row_plot) {
         if (mouse_modes.row_plot_click)
@@ -106,7 +108,7 @@ void EvLButtonUp(int x, int y)
             mouse_modes.merge_click(x, y);
         return;
     }
-    if (centre_it && !home_on_star(x, y, r))
+    if (centre_it && !home_on_star(x, y, r, view))
         return;
     if (focus_frame) {
         place_focus_frame(x, y);
@@ -133,8 +135,9 @@ void EvMouseMove(int x, int y)
 {
     if (!photometry)
         return;
-    if (1 < x && x < width2 && 1 < y && y < height2 && mouse_modes.photometry_move)
-        mouse_modes.photometry_move(x, y);
+    const ImagePoint p = window_to_image({x, y}, current_view());
+    if (1 < p.x && p.x < width2 && 1 < p.y && p.y < height2 && mouse_modes.photometry_move)
+        mouse_modes.photometry_move(p.x, p.y);
 }
 
 void EvSize()

@@ -675,6 +675,8 @@ void CmFocusFrame()
     focus_frame = 1;
     centre_it = 0;
     services().desktop->set_cursor(CursorShape::Arrow);
+    if (services().frame)
+        services().frame->invalidate();   // shows the focus window until the click places it
 }
 
 void CmFocusFrameReset()

@@ -12,6 +12,8 @@
 #include "platform/main_frame.h"
 #include "platform/paths.h"
 #include "platform/services.h"
+#include "view_mapping.h"
+#include "window_overlays.h"
 #include "store/flags.h"
 #include "store/planes.h"
 
@@ -106,20 +108,36 @@ void paint_bitmap(Painter& painter, const ClientSize& client, int sx, int sy, bo
         painter.fill_rect({0, bottom, std::min(right, client.width), client.height}, background());
 }
 
-void paint_pick_cross(Painter& painter)
+// The picked star (kept in full-frame pixels) on the current image.
+ImagePoint picked_star_on_image()
 {
-    int cx = pick_xcent, cy = pick_ycent;
-    if (binned) {
-        cx /= 2;
-        cy /= 2;
-    }
+    return binned ? ImagePoint{pick_xcent / 2, pick_ycent / 2} : ImagePoint{pick_xcent, pick_ycent};
+}
+
+void paint_pick_cross(Painter& painter, const View& view)
+{
+    const WindowPoint c = image_to_window(picked_star_on_image(), view);
     painter.set_pen({0, 255, 0}, 1);
-    painter.line(cx, cy - 20, cx, cy + 20);
-    painter.line(cx - 20, cy, cx + 20, cy);
+    painter.line(c.x, c.y - 20, c.x, c.y + 20);
+    painter.line(c.x - 20, c.y, c.x + 20, c.y);
     centre_it = 1;
     cur_rad = star_mask;
 }
+
+// The focus window while a click is awaited to place it: 128 sensor columns by 128 rows of one
+// field, which are 64 x 128 samples of the binned frame and 128 x 256 of the full frame.
+void paint_focus_window(Painter& painter, const View& view)
+{
+    const int left = binned ? focus_x / 2 : focus_x;
+    const int top = binned ? focus_y : 2 * focus_y;
+    const int width = binned ? 64 : 128;
+    const int height = binned ? 128 : 256;
+    painter.set_pen({255, 255, 0}, 1);
+    painter.rectangle(image_rect_to_window(left, top, left + width, top + height, view));
 }
+}
+
+WindowOverlayHooks window_overlays;
 
 void Paint(Painter& painter)
 {
@@ -134,7 +152,12 @@ void Paint(Painter& painter)
                  frame && frame->is_minimized());
     if (!photometry && !pick_star)
         services().desktop->set_cursor(CursorShape::Arrow);
+    const View view = current_view();
+    if (focus_frame)
+        paint_focus_window(painter, view);
+    if (photometry && window_overlays.photometry_masks)
+        window_overlays.photometry_masks(painter, view);
     if (picked_star == 1 && pick_star == 1)
-        paint_pick_cross(painter);
+        paint_pick_cross(painter, view);
     build_histogram(image.fred3);
 }

@@ -20,7 +20,8 @@ void LoadBitmapFile(const std::string& name);
 void AdjustScroller();
 // Repaint with the palette and the scroll bars reset.
 void PaintIt();
-// The window's paint: bitmap, background, the picked-star cross, then the histogram.
+// The window's paint: bitmap, background, the overlays (focus window while it is being placed,
+// photometry masks, the picked-star cross), then the histogram.
 void Paint(Painter& painter);
 // Forgets the bitmap and the window flags (a fresh program).
 void reset_window_display();

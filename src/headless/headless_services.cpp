@@ -5,7 +5,51 @@
 
 #include "app/main_window.h"
 #include "null_painter.h"
+#include "platform/dialog.h"
 #include "script.h"
+
+namespace {
+// A dialog shown headless: its requests go to the script session. The view goes when the
+// dialog is destroyed or no longer uses it.
+class HeadlessDialogView : public DialogView {
+public:
+    HeadlessDialogView(ScriptSession& s, Dialog& d) : session_(s), dialog_(d) {}
+    void control_changed(int) override {}
+    void caption_changed() override {}
+    void invalidate() override { session_.dialog_invalidated(dialog_); }
+    void end_modal(int result) override { session_.modal_ended(dialog_, result); }
+    void destroy(int result) override
+    {
+        session_.modeless_destroyed(dialog_, result);
+        delete this;
+    }
+    void detached() override
+    {
+        session_.dialog_detached(dialog_);
+        delete this;
+    }
+private:
+    ScriptSession& session_;
+    Dialog& dialog_;
+};
+}
+
+int HeadlessDialogHost::run_modal(Dialog& dialog)
+{
+    dialog.attach(new HeadlessDialogView(session_, dialog), true);
+    session_.dialog_opened(dialog, true);
+    dialog.SetupWindow();
+    const int result = session_.run_modal(dialog);
+    dialog.detach();
+    return result;
+}
+
+void HeadlessDialogHost::create_modeless(Dialog& dialog)
+{
+    dialog.attach(new HeadlessDialogView(session_, dialog), false);
+    session_.dialog_opened(dialog, false);
+    dialog.SetupWindow();
+}
 
 bool HeadlessDesktop::show_help(const std::string& index_file)
 {
@@ -15,10 +59,8 @@ bool HeadlessDesktop::show_help(const std::string& index_file)
 
 void HeadlessFrame::set_caption(const std::string& caption)
 {
-    if (caption == caption_)
-        return;
     caption_ = caption;
-    session_.print("caption " + quote(caption));
+    session_.caption_changed(caption);
 }
 
 void HeadlessFrame::repaint_now()

@@ -44,7 +44,7 @@ public:
     explicit HeadlessDesktop(ScriptSession& s) : session_(s) {}
     void set_cursor(CursorShape shape) override { cursor_ = shape; }
     CursorShape cursor() const override { return cursor_; }
-    void beep() override { session_.print("beep"); }
+    void beep() override { session_.beep(); }
     ScreenPoint pointer() const override { return pointer_; }
     void move_pointer(ScreenPoint p) override { pointer_ = p; }
     bool show_help(const std::string& index_file) override;
@@ -83,8 +83,8 @@ private:
 class HeadlessDialogHost : public DialogHost {
 public:
     explicit HeadlessDialogHost(ScriptSession& s) : session_(s) {}
-    int run_modal(Dialog& dialog) override { return session_.run_modal(dialog); }
-    void create_modeless(Dialog& dialog) override { session_.open_modeless(dialog); }
+    int run_modal(Dialog& dialog) override;
+    void create_modeless(Dialog& dialog) override;
 private:
     ScriptSession& session_;
 };

@@ -14,6 +14,7 @@
 #include "platform/posix/install_paths.h"
 #include "platform/posix/posix_file_system.h"
 #include "platform/services.h"
+#include "processing/modeless_window.h"
 #include "script.h"
 #include "script_session.h"
 #include "virtual_clock.h"
@@ -64,7 +65,9 @@ int run_headless(const LaunchOptions& options)
     }
 
     start_program();
+    frame.invalidate();   // the frame is shown: its first paint
     session.run_main_loop();
+    collect_closed_windows();
     s = Services{};
-    return 0;
+    return session.exit_code();
 }

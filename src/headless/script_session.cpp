@@ -3,27 +3,12 @@
 #include <algorithm>
 
 #include "app/core/commands.h"
-#include "app/main_window.h"
-#include "headless_services.h"
-#include "null_painter.h"
+#include "headless_surface.h"
 #include "platform/dialog.h"
 #include "platform/paths.h"
 #include "platform/services.h"
 
 namespace {
-class HeadlessDialogView : public DialogView {
-public:
-    HeadlessDialogView(ScriptSession& s, Dialog& d) : session_(s), dialog_(d) {}
-    void control_changed(int) override {}
-    void caption_changed() override {}
-    void invalidate() override { session_.dialog_invalidated(dialog_); }
-    void end_modal(int result) override { session_.modal_ended(dialog_, result); }
-    void destroy(int result) override { session_.modeless_destroyed(dialog_, result); delete this; }
-private:
-    ScriptSession& session_;
-    Dialog& dialog_;
-};
-
 bool is_press(ActionKind k)
 {
     return k == ActionKind::Key || k == ActionKind::LeftClick || k == ActionKind::RightClick ||
@@ -67,9 +52,11 @@ BoxAnswer default_answer(BoxButtons buttons)
     if (buttons == BoxButtons::YesNo) return BoxAnswer::No;
     return BoxAnswer::Cancel;
 }
+}
 
-std::string field_text(const ControlState& c)
+std::string model_field_text(const Dialog& dialog, int id)
 {
+    const ControlState& c = *dialog.control(id);
     switch (c.def.kind) {
     case ControlKind::CheckBox:
     case ControlKind::RadioButton:
@@ -81,17 +68,39 @@ std::string field_text(const ControlState& c)
         return c.text;
     }
 }
-}
 
 ScriptSession::ScriptSession(Script script, VirtualClock& clock, std::ostream& out)
-    : script_(std::move(script)), clock_(clock), start_us_(clock.now_us()), out_(out)
+    : script_(std::move(script)), clock_(clock), start_us_(clock.now_us()), out_(out), last_taken_us_(start_us_)
 {
+}
+
+// Windows still open lose their view: nothing reaches back into a session that has gone.
+ScriptSession::~ScriptSession()
+{
+    const std::vector<OpenDialog> open = std::move(open_);
+    open_.clear();
+    for (const OpenDialog& o : open)
+        o.dialog->detach();
+}
+
+void ScriptSession::attach(HeadlessFrame* frame, HeadlessDesktop* desktop)
+{
+    headless_surface_ = std::make_unique<HeadlessSurface>(frame, desktop);
+    surface_ = headless_surface_.get();
 }
 
 void ScriptSession::print(const std::string& line)
 {
     out_ << line << '\n';
     out_.flush();
+}
+
+void ScriptSession::caption_changed(const std::string& caption)
+{
+    if (caption == caption_)
+        return;
+    caption_ = caption;
+    print("caption " + quote(caption));
 }
 
 void ScriptSession::error(int line, const std::string& why)
@@ -111,6 +120,13 @@ const ScriptAction* ScriptSession::peek()
     return &script_.sequence[next_];
 }
 
+void ScriptSession::take()
+{
+    last_line_ = script_.sequence[next_].line;
+    last_taken_us_ = clock_.now_us();
+    ++next_;
+}
+
 Dialog* ScriptSession::top_dialog() const
 {
     for (auto it = open_.rbegin(); it != open_.rend(); ++it)
@@ -119,15 +135,20 @@ Dialog* ScriptSession::top_dialog() const
     return nullptr;
 }
 
+bool ScriptSession::modal_open() const
+{
+    return std::any_of(open_.begin(), open_.end(), [](const OpenDialog& o) { return o.modal && !o.ended; });
+}
+
 void ScriptSession::idle()
 {
-    if (frame_)
-        frame_->paint_if_dirty();
+    if (!surface_)
+        return;
+    surface_->idle();
     for (size_t i = 0; i < open_.size(); ++i)
         if (open_[i].dirty && !open_[i].ended) {
             open_[i].dirty = false;
-            NullPainter painter;
-            open_[i].dialog->Paint(painter);
+            surface_->paint(*open_[i].dialog);
         }
 }
 
@@ -135,9 +156,11 @@ void ScriptSession::deliver_due(const std::function<void(PressKind)>* on_press)
 {
     while (next_scheduled_ < script_.scheduled.size() && script_.scheduled[next_scheduled_].ms <= elapsed_ms()) {
         const ScriptAction action = script_.scheduled[next_scheduled_++];
+        last_line_ = action.line;
+        last_taken_us_ = clock_.now_us();
         if (on_press && is_press(action.kind))
             (*on_press)(press_kind(action.kind));
-        apply(action, top_dialog() ? Context::Modal : Context::Main);
+        apply(action);
     }
 }
 
@@ -155,6 +178,14 @@ void ScriptSession::wait(int64_t ms)
     clock_.advance_to_us(target);
 }
 
+// Nothing in the script can end a loop once no `at` line is left: the unscheduled lines wait for
+// the loop to return. A loop that has not ended by itself long after the last line never will.
+bool ScriptSession::stranded_in_loop() const
+{
+    return running_lines_ && next_scheduled_ >= script_.scheduled.size() &&
+           clock_.now_us() - last_taken_us_ > STRANDED_LOOP_MS * 1000;
+}
+
 void ScriptSession::drain(const std::function<void(PressKind)>& on_press)
 {
     if (quitting_) {
@@ -163,6 +194,13 @@ void ScriptSession::drain(const std::function<void(PressKind)>& on_press)
     }
     deliver_due(&on_press);
     idle();
+    if (stranded_in_loop()) {
+        error(last_line_, "the loop is still running " + std::to_string(STRANDED_LOOP_MS / 60000) +
+                              " minutes after the last line and no at line is left to stop it");
+        failed_ = true;
+        quitting_ = true;
+        on_press(PressKind::Key);
+    }
 }
 
 void ScriptSession::apply_to_dialog(const ScriptAction& a)
@@ -178,33 +216,32 @@ void ScriptSession::apply_to_dialog(const ScriptAction& a)
     }
     switch (a.kind) {
     case ActionKind::Press:
-        d->user_clicked(a.id);
+        surface_->press(*d, a.id);
         break;
     case ActionKind::Scroll: {
-        const int pos = (a.scroll == ScrollCode::ThumbTrack || a.scroll == ScrollCode::ThumbPosition) ? a.pos : d->GetScrollPos(a.id);
-        d->user_scrolled(a.id, a.scroll, pos);
+        const bool thumb = a.scroll == ScrollCode::ThumbTrack || a.scroll == ScrollCode::ThumbPosition;
+        surface_->scroll(*d, a.id, a.scroll, thumb ? a.pos : d->GetScrollPos(a.id));
         break;
     }
     case ActionKind::Type:
-        d->user_typed(a.id, a.text);
+        surface_->type(*d, a.id, a.text);
         break;
     case ActionKind::Close:
-        d->user_closed();
+        surface_->close(*d);
         break;
     case ActionKind::Show:
-        print("field " + std::to_string(a.id) + " " + quote(field_text(*d->control(a.id))));
+        print("field " + std::to_string(a.id) + " " + quote(surface_->field(*d, a.id)));
         break;
     default:
         break;
     }
 }
 
-void ScriptSession::apply(const ScriptAction& a, Context context)
+void ScriptSession::apply(const ScriptAction& a)
 {
-    const bool modal_open = std::any_of(open_.begin(), open_.end(), [](const OpenDialog& o) { return o.modal && !o.ended; });
     switch (a.kind) {
     case ActionKind::Command:
-        if (modal_open) error(a.line, "a modal dialog is open");
+        if (modal_open()) error(a.line, "a modal dialog is open");
         else dispatch_command(a.id);
         break;
     case ActionKind::Key:
@@ -212,14 +249,8 @@ void ScriptSession::apply(const ScriptAction& a, Context context)
     case ActionKind::LeftClick:
     case ActionKind::RightClick:
     case ActionKind::Move:
-        if (modal_open) {
-            error(a.line, "a modal dialog is open");
-            break;
-        }
-        if (desktop_) desktop_->move_pointer({a.x, a.y});
-        if (a.kind == ActionKind::LeftClick) EvLButtonUp(a.x, a.y);
-        else if (a.kind == ActionKind::RightClick) EvRButtonUp(a.x, a.y);
-        else EvMouseMove(a.x, a.y);
+        if (modal_open()) error(a.line, "a modal dialog is open");
+        else surface_->mouse(a.kind, a.x, a.y);
         break;
     case ActionKind::Press:
     case ActionKind::Scroll:
@@ -237,30 +268,50 @@ void ScriptSession::apply(const ScriptAction& a, Context context)
     case ActionKind::Wait:
         wait(a.ms);
         break;
-    case ActionKind::Shot:
+    case ActionKind::Shot: {
+        std::string why;
+        if (!surface_->shot(top_dialog(), a.text, why))
+            error(a.line, why);
         break;
+    }
     case ActionKind::Quit:
         quitting_ = true;
         break;
     }
-    (void)context;
 }
 
 void ScriptSession::run_main_loop()
 {
     run_lines();
     quitting_ = true;
+    close_modeless_windows();
+}
+
+// The program ends: its tool windows close (their own close handlers run) while the services
+// they report to still exist.
+void ScriptSession::close_modeless_windows()
+{
+    while (!open_.empty()) {
+        Dialog* dialog = open_.back().dialog;
+        const size_t before = open_.size();
+        dialog->CloseWindow(IDCANCEL);
+        if (open_.size() == before)
+            open_.pop_back();   // a window that refused to go is no longer driven
+    }
+    idle();
 }
 
 void ScriptSession::run_lines()
 {
+    running_lines_ = true;
     idle();
     while (const ScriptAction* a = peek()) {
         const ScriptAction action = *a;
         take();
-        apply(action, Context::Main);
+        apply(action);
         idle();
     }
+    running_lines_ = false;
 }
 
 BoxAnswer ScriptSession::answer_box(const std::string& caption, const std::string& text, BoxButtons buttons)
@@ -309,13 +360,14 @@ std::optional<std::string> ScriptSession::answer_file_dialog(const FileDialogReq
     return native;
 }
 
+void ScriptSession::dialog_opened(Dialog& dialog, bool modal)
+{
+    open_.push_back({&dialog, modal});
+    print("open " + std::to_string(dialog.resource()) + " " + quote(dialog.caption()));
+}
+
 int ScriptSession::run_modal(Dialog& dialog)
 {
-    auto* view = new HeadlessDialogView(*this, dialog);
-    open_.push_back({&dialog, true});
-    dialog.attach(view, true);
-    print("open " + std::to_string(dialog.resource()) + " " + quote(dialog.caption()));
-    dialog.SetupWindow();
     auto mine = [&]() -> OpenDialog* {
         for (auto& o : open_)
             if (o.dialog == &dialog && o.modal)
@@ -332,24 +384,13 @@ int ScriptSession::run_modal(Dialog& dialog)
         }
         const ScriptAction action = *a;
         take();
-        apply(action, Context::Modal);
+        apply(action);
         idle();
     }
     const int result = mine()->result;
     open_.erase(std::find_if(open_.begin(), open_.end(), [&](const OpenDialog& o) { return o.dialog == &dialog && o.modal; }));
-    dialog.detach();
-    delete view;
     print("close " + std::to_string(dialog.resource()) + " " + std::to_string(result));
     return result;
-}
-
-void ScriptSession::open_modeless(Dialog& dialog)
-{
-    auto* view = new HeadlessDialogView(*this, dialog);
-    open_.push_back({&dialog, false});
-    dialog.attach(view, false);
-    print("open " + std::to_string(dialog.resource()) + " " + quote(dialog.caption()));
-    dialog.SetupWindow();
 }
 
 void ScriptSession::modal_ended(Dialog& dialog, int result)
@@ -368,6 +409,11 @@ void ScriptSession::modeless_destroyed(Dialog& dialog, int result)
         return;
     open_.erase(it);
     print("close " + std::to_string(dialog.resource()) + " " + std::to_string(result));
+}
+
+void ScriptSession::dialog_detached(Dialog& dialog)
+{
+    std::erase_if(open_, [&](const OpenDialog& o) { return o.dialog == &dialog && !o.modal; });
 }
 
 void ScriptSession::dialog_invalidated(Dialog& dialog)

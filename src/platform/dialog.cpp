@@ -232,5 +232,8 @@ void Dialog::attach(DialogView* view, bool modal)
 
 void Dialog::detach()
 {
+    DialogView* view = view_;
     view_ = nullptr;
+    if (view)
+        view->detached();
 }

@@ -49,6 +49,7 @@ public:
     virtual void invalidate() = 0;              // repaint the dialog's drawing
     virtual void end_modal(int result) = 0;     // modal dialogs: leave the nested loop
     virtual void destroy(int result) = 0;       // modeless dialogs: remove the window
+    virtual void detached() {}                  // the dialog no longer uses this view
     virtual void raise() {}
 };
 

@@ -9,6 +9,8 @@
 #include "app/core/mouse_modes.h"
 #include "display/histogram.h"
 #include "display/window_display.h"
+#include "display/window_overlays.h"
+#include "platform/main_frame.h"
 #include "platform/desktop.h"
 #include "platform/message_box.h"
 #include "platform/services.h"
@@ -45,10 +47,35 @@ std::string f7(double v)
     return text;
 }
 
+void repaint_main_window()
+{
+    if (services().frame)
+        services().frame->invalidate();
+}
+
 void clear_measurements()
 {
     obj_val = comp_val = back_val = 0;
     obj_x = obj_y = comp_x = comp_y = back_x = back_y = 0;
+    repaint_main_window();
+}
+
+// The masks measured so far, over the image: object red, comparison cyan, background yellow.
+void paint_masks(Painter& painter, const View& view)
+{
+    struct Mask { int x, y; int32_t sum; Rgb colour; };
+    const Mask masks[] = {
+        {obj_x, obj_y, obj_val, {255, 0, 0}},
+        {comp_x, comp_y, comp_val, {0, 255, 255}},
+        {back_x, back_y, back_val, {255, 255, 0}},
+    };
+    const int r = cur_rad;
+    for (const Mask& m : masks) {
+        if (m.x == 0 && m.y == 0 && m.sum == 0)
+            continue;   // not measured
+        painter.set_pen(m.colour, 1);
+        painter.rectangle(image_rect_to_window(m.x - r, m.y - r, m.x + r + 1, m.y + r + 1, view));
+    }
 }
 
 std::string outside_text(int x, int y)
@@ -201,6 +228,7 @@ void TPHDialog::Destroyed()
 {
     photometry = 0;
     services().desktop->set_cursor(CursorShape::Arrow);
+    repaint_main_window();
     TPH.release();
 }
 
@@ -250,6 +278,7 @@ void photometry_click(int x, int y)
         back_y = y;
         back_val = sum;
     }
+    repaint_main_window();
     if (TPH)
         TPH->EvPaint();
 }
@@ -280,4 +309,5 @@ void register_photometry()
     register_command(14, CmPhotometry, CommandKind::Free);
     mouse_modes.photometry_click = photometry_click;
     mouse_modes.photometry_move = photometry_move;
+    window_overlays.photometry_masks = paint_masks;
 }

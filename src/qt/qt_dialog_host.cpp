@@ -325,8 +325,9 @@ void DialogWindow::sync_control(int id)
         if (controls[i].def.id == id) {
             sync(i);
             // A modeless window (the progress bar of a filter) is repainted at once: the
-            // operation that moves it may not return to the event loop until it is done.
-            if (!isModal() && isVisible())
+            // operation that moves it may not return to the event loop until it is done. Changes
+            // made by the dialog's own paint are drawn by that paint.
+            if (!isModal() && isVisible() && !painting_)
                 widgets_[i]->repaint();
         }
 }
@@ -407,6 +408,8 @@ void DialogWindow::end(int result)
     result_ = result;
     ended_ = true;
     done(result);
+    if (closed_hook_)
+        closed_hook_(result);
 }
 
 void DialogWindow::remove(int result)
@@ -418,6 +421,8 @@ void DialogWindow::remove(int result)
     }
     hide();
     deleteLater();
+    if (closed_hook_)
+        closed_hook_(result);
 }
 
 void DialogWindow::reject()
@@ -457,7 +462,9 @@ void DialogWindow::paintEvent(QPaintEvent* event)
         return;
     QPainter painter(this);
     QtPainter adapter(painter);
+    painting_ = true;
     dialog_->Paint(adapter);
+    painting_ = false;
 }
 
 // Scroll bars report pressing and letting go of the mouse (press-and-hold arrows), around what
@@ -487,4 +494,85 @@ bool DialogWindow::eventFilter(QObject* watched, QEvent* event)
     if (self && dialog_)
         scrolled(index, ScrollCode::Release, dialog_->controls()[index].pos);
     return true;
+}
+
+// ---- script lines ----
+
+int DialogWindow::index_of(int id) const
+{
+    if (!dialog_)
+        return -1;
+    const auto& controls = dialog_->controls();
+    for (size_t i = 0; i < controls.size(); ++i)
+        if (controls[i].def.id == id)
+            return static_cast<int>(i);
+    return -1;
+}
+
+void DialogWindow::script_press(int id)
+{
+    const int index = index_of(id);
+    if (index < 0)
+        return;
+    if (auto* button = qobject_cast<QAbstractButton*>(widgets_[index]))
+        button->click();
+    else
+        dialog_->user_clicked(id);   // a control without a widget action of its own
+}
+
+void DialogWindow::script_scroll(int id, ScrollCode code, int pos)
+{
+    const int index = index_of(id);
+    if (index < 0)
+        return;
+    auto* bar = qobject_cast<QScrollBar*>(widgets_[index]);
+    QAbstractSlider::SliderAction action = QAbstractSlider::SliderNoAction;
+    switch (code) {
+    case ScrollCode::LineUp: action = QAbstractSlider::SliderSingleStepSub; break;
+    case ScrollCode::LineDown: action = QAbstractSlider::SliderSingleStepAdd; break;
+    case ScrollCode::PageUp: action = QAbstractSlider::SliderPageStepSub; break;
+    case ScrollCode::PageDown: action = QAbstractSlider::SliderPageStepAdd; break;
+    default: break;
+    }
+    if (bar && action != QAbstractSlider::SliderNoAction)
+        bar->triggerAction(action);
+    else
+        scrolled(static_cast<size_t>(index), code, pos);   // thumb and end notifications as they are
+}
+
+void DialogWindow::script_type(int id, const std::string& text)
+{
+    const int index = index_of(id);
+    if (index < 0)
+        return;
+    const QString t = qstr(text);
+    if (auto* edit = qobject_cast<QLineEdit*>(widgets_[index])) {
+        edit->setText(t);
+        emit edit->textEdited(t);
+    } else if (auto* multi = qobject_cast<QPlainTextEdit*>(widgets_[index])) {
+        multi->setPlainText(to_widget_lines(text));
+    } else {
+        dialog_->user_typed(id, text);
+    }
+}
+
+std::string DialogWindow::script_field(int id) const
+{
+    const int index = index_of(id);
+    if (index < 0)
+        return {};
+    const QWidget* w = widgets_[index];
+    if (auto* edit = qobject_cast<const QLineEdit*>(w))
+        return edit->text().toStdString();
+    if (auto* multi = qobject_cast<const QPlainTextEdit*>(w)) {
+        QString t = multi->toPlainText();
+        if (crlf_[index])
+            t.replace("\n", "\r\n");
+        return t.toStdString();
+    }
+    if (qobject_cast<const QCheckBox*>(w) || qobject_cast<const QRadioButton*>(w))
+        return static_cast<const QAbstractButton*>(w)->isChecked() ? "1" : "0";
+    if (auto* bar = qobject_cast<const QScrollBar*>(w))
+        return std::to_string(bar->value());
+    return dialog_->controls()[index].text;   // labels and buttons: the text as the dialog wrote it
 }

@@ -5,7 +5,9 @@
 #pragma once
 #include <QDialog>
 #include <QPointer>
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/dialog.h"
@@ -39,6 +41,17 @@ public:
     // Modal: the nested loop, unless the dialog already ended while it was being set up.
     int run();
 
+    // Scripted runs: HOOK hears when the dialog ends (modal) or goes (modeless).
+    void on_closed(std::function<void(int result)> hook) { closed_hook_ = std::move(hook); }
+    bool ended() const { return ended_; }
+    // A script's lines on control ID, through its widget: a button is clicked, a scroll bar
+    // triggers its line and page actions, an edit field is edited.
+    void script_press(int id);
+    void script_scroll(int id, ScrollCode code, int pos);
+    void script_type(int id, const std::string& text);
+    // What control ID shows, as `show` prints it.
+    std::string script_field(int id) const;
+
     // What the dialog's view asks for.
     void sync_control(int id);
     void sync_caption();
@@ -61,6 +74,7 @@ private:
     void clicked(size_t index);
     void scrolled(size_t index, ScrollCode code, int pos);
     void typed(size_t index, const std::string& text);
+    int index_of(int id) const;
 
     Dialog* dialog_;
     std::unique_ptr<DialogView> view_;
@@ -70,5 +84,7 @@ private:
     bool modal_;
     bool ended_ = false;
     bool syncing_ = false;
+    bool painting_ = false;   // inside the dialog's own paint
     int result_ = IDCANCEL;
+    std::function<void(int)> closed_hook_;
 };

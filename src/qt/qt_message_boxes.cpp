@@ -1,11 +1,10 @@
 #include "qt_message_boxes.h"
 
-#include <QMessageBox>
 #include <QPushButton>
 
-BoxAnswer QtMessageBoxes::show(const std::string& caption, const std::string& text, BoxButtons buttons, BoxIcon icon)
+BoxAnswer prepare_message_box(QMessageBox& box, const std::string& caption, const std::string& text,
+                              BoxButtons buttons, BoxIcon icon)
 {
-    QMessageBox box;
     box.setWindowTitle(QString::fromStdString(caption));
     box.setTextFormat(Qt::PlainText);
     box.setText(QString::fromStdString(text));
@@ -18,33 +17,32 @@ BoxAnswer QtMessageBoxes::show(const std::string& caption, const std::string& te
     }
     // The first button is the default, as in the boxes the texts were written for; the close
     // box and Escape give Cancel where there is one.
-    BoxAnswer closed = BoxAnswer::Ok;
     switch (buttons) {
     case BoxButtons::Ok:
         box.setStandardButtons(QMessageBox::Ok);
         box.setDefaultButton(QMessageBox::Ok);
         box.setEscapeButton(QMessageBox::Ok);
-        closed = BoxAnswer::Ok;
-        break;
+        return BoxAnswer::Ok;
     case BoxButtons::OkCancel:
         box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
         box.setDefaultButton(QMessageBox::Ok);
         box.setEscapeButton(QMessageBox::Cancel);
-        closed = BoxAnswer::Cancel;
-        break;
+        return BoxAnswer::Cancel;
     case BoxButtons::YesNo:
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
         box.setDefaultButton(QMessageBox::Yes);
-        closed = BoxAnswer::No;
-        break;
+        return BoxAnswer::No;
     case BoxButtons::YesNoCancel:
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
         box.setDefaultButton(QMessageBox::Yes);
         box.setEscapeButton(QMessageBox::Cancel);
-        closed = BoxAnswer::Cancel;
-        break;
+        return BoxAnswer::Cancel;
     }
-    box.exec();
+    return BoxAnswer::Ok;
+}
+
+BoxAnswer message_box_answer(const QMessageBox& box, BoxAnswer closed)
+{
     auto* clicked = box.clickedButton();
     switch (clicked ? box.standardButton(clicked) : QMessageBox::NoButton) {
     case QMessageBox::Ok: return BoxAnswer::Ok;
@@ -53,4 +51,23 @@ BoxAnswer QtMessageBoxes::show(const std::string& caption, const std::string& te
     case QMessageBox::No: return BoxAnswer::No;
     default: return closed;
     }
+}
+
+QMessageBox::StandardButton message_box_button(BoxAnswer answer)
+{
+    switch (answer) {
+    case BoxAnswer::Ok: return QMessageBox::Ok;
+    case BoxAnswer::Cancel: return QMessageBox::Cancel;
+    case BoxAnswer::Yes: return QMessageBox::Yes;
+    case BoxAnswer::No: return QMessageBox::No;
+    }
+    return QMessageBox::Ok;
+}
+
+BoxAnswer QtMessageBoxes::show(const std::string& caption, const std::string& text, BoxButtons buttons, BoxIcon icon)
+{
+    QMessageBox box;
+    const BoxAnswer closed = prepare_message_box(box, caption, text, buttons, icon);
+    box.exec();
+    return message_box_answer(box, closed);
 }

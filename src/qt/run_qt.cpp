@@ -35,30 +35,20 @@ int run_qt(int argc, char** argv, const LaunchOptions& options)
         }
     }
 
-    int code = 0;
-    {
-        QtBackend backend(options.root.empty() ? Paths::default_root() : options.root);
-        backend.install();
-        help_index_file = help_folder(options.help_dir) + "/index.html";
-        DeviceSet devices;
-        std::string error;
-        if (!install_devices(options, backend.clock, services(), devices, error)) {
-            std::fprintf(stderr, "skyvane: %s\n", error.c_str());
-            return 2;
-        }
-        start_program();
-        backend.frame->update_command_states();
-        backend.frame->show();
+    help_index_file = help_folder(options.help_dir) + "/index.html";
+    if (script)
+        return run_window_script(std::move(*script), options);
 
-        std::unique_ptr<QtScriptDriver> driver;
-        if (script) {
-            driver = std::make_unique<QtScriptDriver>(std::move(*script), backend);
-            driver->start();
-        }
-        // As in the headless runner, lines that could not be applied are reported as error lines
-        // and the run still ends normally.
-        code = QApplication::exec();
-        driver.reset();
+    QtBackend backend(options.root.empty() ? Paths::default_root() : options.root);
+    backend.install();
+    DeviceSet devices;
+    std::string error;
+    if (!install_devices(options, backend.clock, services(), devices, error)) {
+        std::fprintf(stderr, "skyvane: %s\n", error.c_str());
+        return 2;
     }
-    return code;
+    start_program();
+    backend.frame->update_command_states();
+    backend.frame->show();
+    return QApplication::exec();
 }

@@ -29,11 +29,25 @@ TEST_F(PhotometryTest, MagnitudeDifferenceFromTheSums)
     }
 }
 
+namespace {
+// Two bands of 20 rows at the bottom, away from every mask measured: with the rest of the image
+// they make the histogram's three fullest bins, whose mean is the background level (most_pop)
+// that every repaint of the window measures.
+void add_background_bands(uint16_t first, uint16_t second)
+{
+    for (int x = 0; x < width1; ++x)
+        for (int y = 250; y < 270; ++y) {
+            at(image_int, x, y) = first;
+            at(image_int, x, y + 20) = second;
+        }
+}
+}
+
 TEST_F(PhotometryTest, ClicksMeasureTheMaskAndTheDialogShowsMeans)
 {
     fill_plane(image_int, 100);
     at(image_int, 50, 40) = 123;
-    most_pop = 3;
+    add_background_bands(0x0300, 0x0600);   // bins 0, 3 and 6: most_pop 3
     run_script("command 14\n"
                "press 117\nlclick 50 40\nshow 110\nshow 104\nshow 105\nshow 112\n"
                "press 116\nshow 110\nshow 104\n"
@@ -61,8 +75,8 @@ TEST_F(PhotometryTest, StartChecksAndTheBackgroundChoiceSurvivingARestart)
     run_script("command 14\n");
     EXPECT_NE(transcript().find("Sorry, you cannot run Photometry, Row Plot and Merging at the same time"), std::string::npos);
     row_plot = 0;
-    most_pop = 2;
     fill_plane(image_int, 300);
+    add_background_bands(0x0200, 0x0300);   // bins 1, 2 and 3: most_pop 2
     run_script("command 14\nlclick 100 100\nshow 112\nshow 108\n");
     // Still measuring the background, but the level shown is the histogram's until the button is pressed.
     EXPECT_NE(transcript().find("field 112 \"    512\"\nfield 108 \"100\""), std::string::npos) << transcript();
