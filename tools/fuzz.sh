@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets (Clang, AddressSanitizer + UndefinedBehaviorSanitizer) in build-sanitize
 # and runs each for a while, two at a time.
-#   tools/fuzz.sh [TARGET|all] [SECONDS]     (defaults: all, 20)
-# TARGET is a name of fuzz/targets (raw_file, fits_file, ...). The growing corpus of each target
+#   tools/fuzz.sh [TARGET[,TARGET...]|all] [SECONDS]     (defaults: all, 20)
+# A TARGET is a name of fuzz/targets (raw_file, fits_file, ...). The growing corpus of each target
 # is build-sanitize/fuzz/corpus/TARGET (started from the seeds in fuzz/corpus/TARGET); inputs that
 # crash or hang are written to build-sanitize/fuzz/artifacts/TARGET and fail the run. FUZZ_JOBS
 # sets how many targets run at once.
@@ -16,12 +16,15 @@ build=${SANITIZE_BUILD:-build-sanitize}
 tools/configure-sanitize.sh "$build"
 if [ "$which" = all ]; then
     targets=$(cd fuzz/targets && ls ./*.cpp | sed 's#^\./##; s#\.cpp$##')
-    cmake --build "$build" -j"${JOBS:-$(nproc)}" --target fuzz_targets
 else
-    [ -f "fuzz/targets/$which.cpp" ] || { echo "no fuzz target $which (see fuzz/targets)" >&2; exit 2; }
-    targets=$which
-    cmake --build "$build" -j"${JOBS:-$(nproc)}" --target "fuzz_$which"
+    targets=${which//,/ }
 fi
+build_targets=()
+for name in $targets; do
+    [ -f "fuzz/targets/$name.cpp" ] || { echo "no fuzz target $name (see fuzz/targets)" >&2; exit 2; }
+    build_targets+=("fuzz_$name")
+done
+cmake --build "$build" -j"${JOBS:-$(nproc)}" --target "${build_targets[@]}"
 
 export ASAN_OPTIONS="detect_leaks=1:allow_addr2line=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:allow_addr2line=1"
