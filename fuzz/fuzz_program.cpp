@@ -4,18 +4,34 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <vector>
 
 #include "app/application.h"
 #include "platform/services.h"
 
 namespace {
 constexpr std::time_t START_TIME = 1700000000;   // 2023-11-14 22:13:20 UTC
+
+// A target's program lives until the fuzzer exits; its data root goes then.
+std::vector<std::string>& roots_to_remove()
+{
+    static auto* roots = [] {
+        std::atexit([] {
+            std::error_code ec;
+            for (const std::string& root : roots_to_remove())
+                std::filesystem::remove_all(root, ec);
+        });
+        return new std::vector<std::string>();
+    }();
+    return *roots;
+}
 }
 
 FuzzProgram::FuzzProgram(LaunchOptions options)
 {
     char pattern[] = "/tmp/skyvane-fuzz-XXXXXX";
     root_ = ::mkdtemp(pattern);
+    roots_to_remove().push_back(root_);
     options.root = root_;
     clock_ = std::make_unique<VirtualClock>(START_TIME);
     paths_ = std::make_unique<Paths>(root_, files_);

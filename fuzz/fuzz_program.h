@@ -1,6 +1,7 @@
-// The program on the headless services for a fuzz target: a data root of its own, the virtual
-// clock, the simulated devices. Each input restarts the program and may run script lines on a
-// fresh session; messages and other transcript lines are collected and dropped.
+// The program on the headless services for a fuzz target: a data root of its own (removed when
+// the fuzzer exits), the virtual clock, the simulated devices. A target restarts the program and
+// runs script lines on a fresh session as it needs; messages and other transcript lines are
+// collected and dropped.
 #pragma once
 #include <cstddef>
 #include <cstdint>
