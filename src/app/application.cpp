@@ -19,6 +19,7 @@
 #include "platform/main_frame.h"
 #include "platform/services.h"
 #include "processing/processing_module.h"
+#include "star/star_module.h"
 #include "store/planes.h"
 #include "store/store_state.h"
 #include "undo_command.h"
@@ -32,6 +33,7 @@ void reset_program_state()
     reset_window_display();
     reset_files_module();
     reset_processing_module();
+    reset_star_module();
     reset_analysis_module();
     reset_camera_module();
     reset_guiding_module();
@@ -60,6 +62,7 @@ void register_all_commands()
     register_display_commands();
     register_files_module();
     register_processing_module();
+    register_star_module();
     register_analysis_module();
     register_camera_module();
     register_imaging_module();

@@ -46,14 +46,8 @@ SerialLibrary& sio()
     return services().serial ? *services().serial : none;
 }
 int64_t now_ms() { return services().clock->ticks(); }
-
-void wait_until(int64_t t)
-{
-    while (now_ms() < t) {
-    }
-}
-
-void wait_ms(int64_t ms) { wait_until(now_ms() + ms); }
+void wait_until(int64_t t) { services().clock->wait_until(t); }
+void wait_ms(int64_t ms) { services().clock->wait_ms(ms); }
 
 void puts_text(const std::string& text)
 {

@@ -36,6 +36,16 @@ public:
     void spend(int64_t ms) override { clock_.spend(ms); }
     std::tm local_time() const override { return clock_.local_time(); }
 
+protected:
+    // A wait reads the clock as a busy loop would, so the callback sees every read.
+    bool wait(int64_t deadline, const WaitStep& step) override
+    {
+        while (ticks() < deadline)
+            if (step && !step())
+                return false;
+        return true;
+    }
+
 private:
     Clock& clock_;
     std::function<void()> on_read_;

@@ -87,6 +87,26 @@ TEST_F(FilesTest, LongHistoryIsCutIntoCardsOf68)
     EXPECT_EQ(FITS_His, std::string(68, 'a') + "bc" + std::string(185, ' '));
 }
 
+// Long-text cards of a damaged record without their closing apostrophe carry 69 characters each;
+// the text keeps the 255 the four cards hold when written, so it saves and loads back unchanged.
+TEST_F(FilesTest, LongTextCardsWithoutTheirApostropheReadAsMuchAsTheCardsHold)
+{
+    auto record = bytes_of(INI_FILE);
+    for (size_t card = 0; card < 4; ++card)
+        for (size_t column = 11; column < 80; ++column)
+            record[436 + 80 * card + column] = static_cast<uint8_t>('a' + card);
+    write_bytes(INI_FILE, record);
+    ASSERT_EQ(LoadINIFile(), 0);
+    const std::string expected = std::string(69, 'a') + std::string(69, 'b') + std::string(69, 'c') + std::string(48, 'd');
+    EXPECT_EQ(FITS_His, expected);
+    ASSERT_EQ(SaveINIFile(), 0);
+    const auto saved = bytes_of(INI_FILE);
+    ASSERT_EQ(LoadINIFile(), 0);
+    EXPECT_EQ(FITS_His, expected);
+    ASSERT_EQ(SaveINIFile(), 0);
+    EXPECT_EQ(bytes_of(INI_FILE), saved);
+}
+
 // A bad field keeps the value in effect; the fields after it are still read; the file is rewritten.
 TEST_F(FilesTest, BadFieldsKeepTheirPreviousValueAndTheFileIsRewritten)
 {
