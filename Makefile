@@ -1,5 +1,8 @@
 # Skyvane: `make run` builds and starts the program on its simulated camera and mount;
-# `make test` builds and runs every test. Both install what a fresh Debian 12 machine lacks.
+# `make test` builds and runs every test. Both install what a fresh Debian 12 machine lacks
+# (`make test` also the outside readers and validators its checks use).
+# `make test-sanitize` runs the tests again under AddressSanitizer and UndefinedBehaviorSanitizer
+# (Clang, build-sanitize); `make fuzz` runs every fuzz target for FUZZ_SECONDS (tools/fuzz.sh).
 # `make install` installs it under PREFIX (DESTDIR stages the install elsewhere; UDEVDIR moves
 # the camera's udev rule, e.g. to /etc/udev/rules.d); `make package` builds a Debian package.
 
@@ -10,12 +13,15 @@ PREFIX ?= /usr/local
 DESTDIR ?=
 UDEVDIR ?=
 
-.PHONY: run test build deps bench clean install package
+SANITIZE_BUILD ?= build-sanitize
+FUZZ_SECONDS ?= 20
+
+.PHONY: run test build deps test-deps bench clean test-sanitize fuzz install package
 
 run: deps build
 	$(BUILD)/skyvane $(ARGS)
 
-test: deps build
+test: test-deps build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j$(JOBS)
 
 build: $(BUILD)/Makefile
@@ -27,19 +33,30 @@ $(BUILD)/Makefile: CMakeLists.txt
 deps:
 	@tools/install-deps.sh
 
+test-deps:
+	@tools/install-deps.sh test
+
 install: build
 	@if [ -n "$(UDEVDIR)" ]; then cmake -S . -B $(BUILD) -DSKYVANE_UDEV_RULES_DIR="$(UDEVDIR)" >/dev/null; fi
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
 
-package: deps build
+package: build
+	@tools/install-deps.sh package
 	cd $(BUILD) && cpack -G DEB
 	@ls $(BUILD)/skyvane_*.deb
 
 bench: deps
 	@tools/install-deps.sh bench
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS) -DSKYVANE_BENCH=ON
-	cmake --build $(BUILD) -j$(JOBS) --target skyvane_bench
+	cmake --build $(BUILD) -j$(JOBS) --target skyvane_bench clock_bench
 	$(BUILD)/bench/skyvane_bench
+	$(BUILD)/bench/clock_bench
+
+test-sanitize: test-deps
+	SANITIZE_BUILD=$(SANITIZE_BUILD) JOBS=$(JOBS) tools/test-sanitize.sh
+
+fuzz: deps
+	SANITIZE_BUILD=$(SANITIZE_BUILD) JOBS=$(JOBS) tools/fuzz.sh all $(FUZZ_SECONDS)
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(SANITIZE_BUILD)

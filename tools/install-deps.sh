@@ -3,15 +3,21 @@
 # As root it runs apt-get; otherwise it prints the apt-get line to run and stops.
 set -euo pipefail
 
-# Building, the Qt window, the unit tests, the outside readers the file checks use, the
-# validators of the installed desktop files and manual page, and the Debian package's tools.
+# What `make run` needs: building the program and its tests (python3 runs the layer check), and
+# the Qt window.
 packages=(cmake g++ make pkg-config qt6-base-dev fonts-dejavu-core libgtest-dev libgmock-dev
-          libhidapi-dev libusb-1.0-0-dev
-          python3 python3-pil python3-astropy fitsverify libtiff-tools poppler-utils
-          desktop-file-utils appstream man-db dpkg-dev lintian)
-if [ "${1:-}" = bench ]; then
-    packages+=(libbenchmark-dev libopencv-dev)
-fi
+          libhidapi-dev libusb-1.0-0-dev python3)
+case "${1:-}" in
+# `make test`: the outside readers the file checks use, the validators of the installed menu
+# entry, metainfo and manual page, and lintian.
+test) packages+=(python3-pil python3-astropy fitsverify libtiff-tools poppler-utils
+                 desktop-file-utils appstream man-db lintian) ;;
+# `make package`: dpkg-shlibdeps finds the libraries the package depends on.
+package) packages+=(dpkg-dev file) ;;
+bench) packages+=(libbenchmark-dev libopencv-dev) ;;
+# The checking build: Clang with its sanitizer and libFuzzer runtimes.
+sanitize) packages+=(clang-14 libclang-rt-14-dev) ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do
