@@ -45,6 +45,8 @@ add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/install/changelog.gz
                    DEPENDS ${CMAKE_SOURCE_DIR}/data/changelog)
 add_custom_target(changelog ALL DEPENDS ${CMAKE_BINARY_DIR}/install/changelog.gz)
 install(FILES ${CMAKE_SOURCE_DIR}/data/copyright ${CMAKE_BINARY_DIR}/install/changelog.gz DESTINATION ${doc_dir})
+install(FILES ${CMAKE_SOURCE_DIR}/data/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
+        RENAME skyvane)
 
 # `make package`: a Debian package installed under /usr, with the libraries it needs found by
 # dpkg-shlibdeps (Qt's window-system plugins come with libqt6gui6).
