@@ -37,7 +37,7 @@ test-deps:
 	@tools/install-deps.sh test
 
 install: build
-	@if [ -n "$(UDEVDIR)" ]; then cmake -S . -B $(BUILD) -DSKYVANE_UDEV_RULES_DIR="$(UDEVDIR)" >/dev/null; fi
+	@cmake -S . -B $(BUILD) -DSKYVANE_UDEV_RULES_DIR="$(if $(UDEVDIR),$(UDEVDIR),lib/udev/rules.d)" >/dev/null
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
 
 package: build
