@@ -15,4 +15,6 @@ public:
     virtual void spend(int64_t ms) = 0;
     // Local wall-clock calendar time at this moment.
     virtual std::tm local_time() const = 0;
+    // Universal time at this moment in milliseconds since 1970, by the computer's time zone.
+    virtual int64_t utc_ms() const = 0;
 };

@@ -13,6 +13,7 @@ public:
     // between sleeps of at most one millisecond.
     void spend(int64_t ms) override;
     std::tm local_time() const override;
+    int64_t utc_ms() const override;
 
 private:
     std::chrono::steady_clock::time_point start_;
