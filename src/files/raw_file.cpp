@@ -99,7 +99,7 @@ bool load_zr_file(const std::string& caption_name, const std::string& native_pat
     FileSystem& fs = *services().files;
     const auto length = fs.size(native_path);
     const auto start = length ? file_start(native_path) : std::nullopt;
-    const bool fits = start && looks_like_fits(start->data(), start->size());
+    const bool fits = start && (looks_like_fits(start->data(), start->size()) || looks_like_gzip(start->data(), start->size()));
     const bool fixed_fits_length = length && (*length == FITS_BINNED_LENGTH || *length == FITS_FULL_LENGTH);
     if (fits && !(fixed_fits_length && is_own_fits_header(start->data(), start->size()))) {
         if (!load_standard_fits(native_path))

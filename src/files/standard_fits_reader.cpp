@@ -236,9 +236,14 @@ bool looks_like_fits(const uint8_t* data, size_t size)
     return size >= 9 && std::memcmp(data, "SIMPLE  =", 9) == 0;
 }
 
+bool looks_like_gzip(const uint8_t* data, size_t size)
+{
+    return size >= 2 && data[0] == 0x1f && data[1] == 0x8b;
+}
+
 bool parse_standard_fits(const uint8_t* data, size_t size, uint64_t file_size, FitsImage& out, std::string& refusal)
 {
-    if (size >= 2 && data[0] == 0x1f && data[1] == 0x8b) {
+    if (looks_like_gzip(data, size)) {
         refusal = refused("This file is compressed (gzip).");
         return false;
     }

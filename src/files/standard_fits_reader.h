@@ -25,6 +25,8 @@ constexpr size_t STANDARD_FITS_LIMIT = 8u << 20;
 
 // True when DATA starts as a FITS file does ("SIMPLE  =").
 bool looks_like_fits(const uint8_t* data, size_t size);
+// True when DATA starts as a gzip file does (a compressed FITS file, "*.fits.gz").
+bool looks_like_gzip(const uint8_t* data, size_t size);
 // Reads a standard FITS file into OUT (samples, geometry, details). FILE_SIZE is the length of the
 // file on disk, of which DATA holds the first SIZE bytes (all of it, unless the file is larger
 // than STANDARD_FITS_LIMIT). On failure returns false and REFUSAL says what was found and what
