@@ -25,8 +25,9 @@ deps:
 bench: deps
 	@tools/install-deps.sh bench
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS) -DSKYVANE_BENCH=ON
-	cmake --build $(BUILD) -j$(JOBS) --target skyvane_bench
+	cmake --build $(BUILD) -j$(JOBS) --target skyvane_bench skyvane_fits_bench
 	$(BUILD)/bench/skyvane_bench
+	$(BUILD)/bench/skyvane_fits_bench
 
 clean:
 	rm -rf $(BUILD)

@@ -29,7 +29,7 @@ const char* geometry_text(int binned_geometry)
 
 PlaneFile standard_plane(const uint8_t* data, size_t size, uint64_t file_size, int binned_geometry, uint16_t* plane)
 {
-    FitsImage image;
+    static FitsImage image;   // kept: the next frame needs no new memory
     if (!parse_standard_fits(data, size, file_size, image, plane_file_refusal))
         return PlaneFile::BadContent;
     if (image.binned != binned_geometry) {

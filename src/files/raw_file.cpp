@@ -76,7 +76,7 @@ namespace {
 // (with the reason shown) when it was refused; nothing has changed then.
 bool load_standard_fits(const std::string& native_path)
 {
-    FitsImage fits;
+    static FitsImage fits;   // kept: the next frame needs no new memory
     std::string refusal;
     if (!read_standard_fits(native_path, fits, refusal)) {
         messages(50, refusal);

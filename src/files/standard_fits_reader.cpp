@@ -199,6 +199,19 @@ bool nothing_foreign_after(fitsfile* f, const uint8_t* data, size_t size, uint64
     return false;
 }
 
+// 16-bit data under exactly BZERO 32768 and BSCALE 1, without undefined values.
+bool is_plain_unsigned_16(fitsfile* f)
+{
+    int bitpix = 0, status = 0;
+    fits_get_img_type(f, &bitpix, &status);
+    const auto zero = number_key(f, "BZERO"), scale = number_key(f, "BSCALE");
+    long blank = 0;
+    fits_read_key(f, TLONG, "BLANK", &blank, nullptr, &status);
+    const bool has_blank = status == 0;
+    fits_clear_errmsg();
+    return bitpix == SHORT_IMG && zero == 32768.0 && scale.value_or(1.0) == 1.0 && !has_blank;
+}
+
 void to_samples(const std::vector<double>& values, int bitpix, bool eight_bit_unscaled, std::vector<uint16_t>& out)
 {
     double lo = std::numeric_limits<double>::infinity(), hi = -lo;
@@ -243,6 +256,10 @@ bool looks_like_gzip(const uint8_t* data, size_t size)
 
 bool parse_standard_fits(const uint8_t* data, size_t size, uint64_t file_size, FitsImage& out, std::string& refusal)
 {
+    // Nothing of an earlier read stays but the memory of its samples.
+    std::vector<uint16_t> samples = std::move(out.samples);
+    out = FitsImage{};
+    out.samples = std::move(samples);
     if (looks_like_gzip(data, size)) {
         refusal = refused("This file is compressed (gzip).");
         return false;
@@ -315,7 +332,14 @@ bool parse_standard_fits(const uint8_t* data, size_t size, uint64_t file_size, F
     int equivalent = 0;
     fits_get_img_equivtype(f.get(), &equivalent, &status);
     int anynull = 0;
-    if (equivalent == USHORT_IMG) {
+    if (equivalent == USHORT_IMG && is_plain_unsigned_16(f.get())) {
+        // The layout CFITSIO has just checked, converted here directly: big-endian with the sign
+        // bit flipped, which is what BZERO 32768 does to 16-bit values.
+        out.samples.resize(count);
+        const uint8_t* bytes = data + start;
+        for (size_t i = 0; i < count; ++i)
+            out.samples[i] = static_cast<uint16_t>(((bytes[2 * i] << 8) | bytes[2 * i + 1]) ^ 0x8000);
+    } else if (equivalent == USHORT_IMG) {
         out.samples.resize(count);
         unsigned short null_value = 0;
         fits_read_img(f.get(), TUSHORT, 1, static_cast<LONGLONG>(count), &null_value, out.samples.data(), &anynull, &status);

@@ -30,7 +30,8 @@ bool looks_like_gzip(const uint8_t* data, size_t size);
 // Reads a standard FITS file into OUT (samples, geometry, details). FILE_SIZE is the length of the
 // file on disk, of which DATA holds the first SIZE bytes (all of it, unless the file is larger
 // than STANDARD_FITS_LIMIT). On failure returns false and REFUSAL says what was found and what
-// the program opens.
+// the program opens. OUT is filled anew; only the memory of its samples is used again, so a reader
+// that keeps one FitsImage pays for a frame's memory once.
 bool parse_standard_fits(const uint8_t* data, size_t size, uint64_t file_size, FitsImage& out, std::string& refusal);
 // Reads NATIVE_PATH as above.
 bool read_standard_fits(const std::string& native_path, FitsImage& out, std::string& refusal);
