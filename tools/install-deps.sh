@@ -3,13 +3,21 @@
 # As root it runs apt-get; otherwise it prints the apt-get line to run and stops.
 set -euo pipefail
 
-# Building, the Qt window, the unit tests, and the outside readers the file checks use.
+# Building and running: the compiler, Qt, the camera's USB libraries, CFITSIO, and GoogleTest
+# (the build makes the test programs too).
 packages=(cmake g++ make pkg-config qt6-base-dev fonts-dejavu-core libgtest-dev libgmock-dev
-          libhidapi-dev libusb-1.0-0-dev libcfitsio-dev
-          python3 python3-pil python3-astropy fitsverify siril libtiff-tools poppler-utils)
-if [ "${1:-}" = bench ]; then
-    packages+=(libbenchmark-dev libopencv-dev)
-fi
+          libhidapi-dev libusb-1.0-0-dev libcfitsio-dev)
+# Groups named on the command line add to them.
+for group in "$@"; do
+    case "$group" in
+    # The tests: the outside programs and libraries that read the files Skyvane writes.
+    test) packages+=(python3 python3-pil python3-astropy fitsverify siril libtiff-tools poppler-utils) ;;
+    bench) packages+=(libbenchmark-dev libopencv-dev) ;;
+    # The checking build: Clang with its sanitizer and libFuzzer runtimes.
+    sanitize) packages+=(clang-14 libclang-rt-14-dev) ;;
+    *) echo "install-deps.sh: unknown group $group (test, bench, sanitize)" >&2; exit 2 ;;
+    esac
+done
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,16 +1,12 @@
 #include "analysis_module.h"
 
 #include "analysis_views.h"
-#include "commands/mouse_modes.h"
 #include "image_label.h"
 #include "merge_images.h"
 #include "photometry.h"
-#include "star/pick_star.h"
-#include "star/star_centroid.h"
 
 void reset_analysis_module()
 {
-    reset_star_centroid();
     reset_merge_images();
     reset_photometry();
     reset_analysis_views();
@@ -20,10 +16,8 @@ void reset_analysis_module()
 
 void register_analysis_module()
 {
-    register_pick_star();
     register_merge_images();
     register_photometry();
     register_analysis_views();
     register_image_label();
-    mouse_modes.find_centre = home_click_on_star;
 }

@@ -5,9 +5,9 @@
 #include <memory>
 #include <optional>
 
+#include "commands/command_ids.h"
 #include "commands/commands.h"
 #include "commands/messages.h"
-#include "commands/mouse_modes.h"
 #include "display/window_display.h"
 #include "files/file_choice.h"
 #include "files/plane_file.h"
@@ -299,6 +299,20 @@ void merge_partner_opened()
         TAD->EvPaint();
 }
 
+void CmFileOpen()
+{
+    const auto chosen = choose_file_to_open();
+    if (!chosen)
+        return;
+    if (merging) {
+        copy_image(trial_int, image_int);   // the image so far becomes the merge partner
+        merge_partner_opening();
+    }
+    // Only a partner that was really read ends the marking of the first image.
+    if (open_chosen_file(*chosen) && merging)
+        merge_partner_opened();
+}
+
 const uint16_t* merge_first_image()
 {
     return merge_first_int;
@@ -343,12 +357,10 @@ void reset_merge_images()
 
 void register_merge_images()
 {
-    register_command(110, Subtract_Image);
-    register_command(115, Flat_Image);
-    register_command(126, Average_Image);
-    register_command(111, Add_Image, CommandKind::Free);
-    register_command(124, CmFileComparison);
-    mouse_modes.merge_click = merge_click;
-    merge_image_opening = merge_partner_opening;
-    merge_image_opened = merge_partner_opened;
+    register_command(cmd::Subtract_Image, Subtract_Image);
+    register_command(cmd::Flat_Image, Flat_Image);
+    register_command(cmd::Average_Image, Average_Image);
+    register_command(cmd::Add_Image, Add_Image, CommandKind::Free);
+    register_command(cmd::CmFileComparison, CmFileComparison);
+    register_command(cmd::CmFileOpen, CmFileOpen);
 }

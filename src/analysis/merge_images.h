@@ -49,9 +49,11 @@ void Average_Image();
 void Add_Image();
 void merge_click(int x, int y);
 
-// File Open in merge mode. Before the new file is read: the first image is kept in the merge's
-// own plane (only while the first position is being marked). After it was read successfully:
-// the next clicks mark the matching position.
+// File Open (command 24332). In merge mode the image so far becomes the partner (trial_int) and
+// the new file the image to mark; the steps around the read are these two. Before the new file
+// is read: the first image is kept in the merge's own plane (only while the first position is
+// being marked). After it was read successfully: the next clicks mark the matching position.
+void CmFileOpen();
 void merge_partner_opening();
 void merge_partner_opened();
 // The first image of the merge as it was kept.

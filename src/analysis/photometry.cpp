@@ -4,12 +4,11 @@
 #include <cstdio>
 
 #include "analysis_views.h"
+#include "commands/command_ids.h"
 #include "commands/commands.h"
 #include "commands/messages.h"
-#include "commands/mouse_modes.h"
 #include "display/histogram.h"
 #include "display/window_display.h"
-#include "display/window_overlays.h"
 #include "platform/main_frame.h"
 #include "platform/desktop.h"
 #include "platform/message_box.h"
@@ -60,8 +59,17 @@ void clear_measurements()
     repaint_main_window();
 }
 
+
+std::string outside_text(int x, int y)
+{
+    char text[160];
+    std::snprintf(text, sizeof text, "Sorry, outside Image area - try again\n\nx position = %5d\ny position = %5d", x, y);
+    return text;
+}
+}
+
 // The masks measured so far, over the image: object red, comparison cyan, background yellow.
-void paint_masks(Painter& painter, const View& view)
+void paint_photometry_masks(Painter& painter, const View& view)
 {
     struct Mask { int x, y; int32_t sum; Rgb colour; };
     const Mask masks[] = {
@@ -78,14 +86,6 @@ void paint_masks(Painter& painter, const View& view)
     }
 }
 
-std::string outside_text(int x, int y)
-{
-    char text[160];
-    std::snprintf(text, sizeof text, "Sorry, outside Image area - try again\n\nx position = %5d\ny position = %5d", x, y);
-    return text;
-}
-}
-
 int32_t mask_sum(const uint16_t* plane, int x, int y, int r)
 {
     int32_t sum = 0;
@@ -99,10 +99,10 @@ std::string magnitude_text()
 {
     if (obj_val == 0 || comp_val == 0 || obj_val <= back_val || comp_val <= back_val)
         return {};
-    const float object = static_cast<float>(obj_val - back_val);
-    const float comparison = static_cast<float>(comp_val - back_val);
+    const float object_light = static_cast<float>(obj_val - back_val);
+    const float comparison_light = static_cast<float>(comp_val - back_val);
     char text[64];
-    const float ratio = object / comparison;   // single-precision, then log10 in double
+    const float ratio = object_light / comparison_light;   // single-precision, then log10 in double
     std::snprintf(text, sizeof text, "%2.2f", -2.5 * std::log10(static_cast<double>(ratio)));
     return text;
 }
@@ -306,8 +306,5 @@ void reset_photometry()
 
 void register_photometry()
 {
-    register_command(14, CmPhotometry, CommandKind::Free);
-    mouse_modes.photometry_click = photometry_click;
-    mouse_modes.photometry_move = photometry_move;
-    window_overlays.photometry_masks = paint_masks;
+    register_command(cmd::CmPhotometry, CmPhotometry, CommandKind::Free);
 }

@@ -3,8 +3,9 @@
 #include <cstdint>
 #include <string>
 
-#include "windows/modeless_window.h"
+#include "display/view_mapping.h"
 #include "platform/dialog.h"
+#include "windows/modeless_window.h"
 
 extern char ph_object;      // what the next click measures: 'o', 'c' or 'b'
 extern int back_select;     // the Background button was pressed since photometry started
@@ -48,8 +49,12 @@ std::string magnitude_text();
 int32_t mask_sum(const uint16_t* plane, int x, int y, int r);
 
 void CmPhotometry();
+// The main window's photometry mode: a click measures at the point, a move reads the sample.
 void photometry_click(int x, int y);
 void photometry_move(int x, int y);
+// The masks measured so far, over the image in the main window (object red, comparison cyan,
+// background yellow).
+void paint_photometry_masks(Painter& painter, const View& view);
 
 void reset_photometry();
 void register_photometry();

@@ -2,13 +2,16 @@
 
 #include <cstdio>
 
+#include "analysis/analysis_views.h"
+#include "analysis/merge_images.h"
+#include "analysis/photometry.h"
 #include "commands/messages.h"
 #include "display/view_mapping.h"
 #include "display/window_display.h"
-#include "commands/mouse_modes.h"
 #include "platform/desktop.h"
 #include "platform/main_frame.h"
 #include "platform/services.h"
+#include "star/pick_star.h"
 #include "store/flags.h"
 #include "store/geometry.h"
 
@@ -27,7 +30,7 @@ bool home_on_star(int& x, int& y, int r, const View& view)
 {
     for (int pass = 0; pass < 3; ++pass) {
         if (x < width1 - r && y < height1 - r) {
-            if (!mouse_modes.find_centre || !mouse_modes.find_centre(x, y, r)) {
+            if (!home_click_on_star(x, y, r)) {
                 picked_star = 0;
                 return false;
             }
@@ -79,7 +82,10 @@ void finish_pick()
 
 void main_window_paint(Painter& painter)
 {
-    Paint(painter);
+    const View view = paint_image(painter);
+    if (photometry)
+        paint_photometry_masks(painter, view);
+    paint_marks(painter, view);
 }
 
 void EvLButtonUp(int x, int y)
@@ -99,13 +105,11 @@ void EvLButtonUp(int x, int y)
         return;
     }
     if (row_plot) {
-        if (mouse_modes.row_plot_click)
-            mouse_modes.row_plot_click(y);
+        row_plot_click(y);
         return;
     }
     if (merging && !photometry && !pick_star && !focus_frame) {
-        if (mouse_modes.merge_click)
-            mouse_modes.merge_click(x, y);
+        merge_click(x, y);
         return;
     }
     if (centre_it && !home_on_star(x, y, r, view))
@@ -119,8 +123,8 @@ void EvLButtonUp(int x, int y)
         finish_pick();
         return;
     }
-    if (photometry && mouse_modes.photometry_click)
-        mouse_modes.photometry_click(x, y);
+    if (photometry)
+        photometry_click(x, y);
 }
 
 void EvRButtonUp(int x, int y)
@@ -136,8 +140,8 @@ void EvMouseMove(int x, int y)
     if (!photometry)
         return;
     const ImagePoint p = window_to_image({x, y}, current_view());
-    if (1 < p.x && p.x < width2 && 1 < p.y && p.y < height2 && mouse_modes.photometry_move)
-        mouse_modes.photometry_move(p.x, p.y);
+    if (1 < p.x && p.x < width2 && 1 < p.y && p.y < height2)
+        photometry_move(p.x, p.y);
 }
 
 void EvSize()

@@ -130,10 +130,11 @@ void host_timed_exposure(long ms)
     const int64_t end = clock.ticks() + ms;
     if (ms < 500)
         return;
-    while (clock.ticks() < end) {
-        if (ms > 600)
-            ZR_clearvert();
-    }
+    // Past 600 ms the sensor's vertical registers are cleared all the while.
+    if (ms > 600)
+        clock.wait_until(end, [] { ZR_clearvert(); return true; });
+    else
+        clock.wait_until(end);
 }
 
 uint16_t window_peak(const uint16_t* window)

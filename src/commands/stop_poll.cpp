@@ -5,7 +5,7 @@
 #include "platform/services.h"
 #include "store/flags.h"
 
-std::function<void()> close_guiding_info_on_stop;
+StopPollHooks stop_poll_hooks;
 
 void apply_stop_request(int place)
 {
@@ -24,8 +24,8 @@ void apply_stop_request(int place)
     services().desktop->beep();
     focus_x = 312;
     focus_y = 65;
-    if (selfguiding && close_guiding_info_on_stop)
-        close_guiding_info_on_stop();
+    if (selfguiding && stop_poll_hooks.close_guiding_info)
+        stop_poll_hooks.close_guiding_info();
     selfguiding = 0;
     selfguiding_darkframe = 0;
     switch_frame = 0;

@@ -10,5 +10,10 @@ void clear_messages(int place);
 // Applies a stop request as clear_messages does for one press.
 void apply_stop_request(int place);
 
-// Closes the guiding information window when a stop ends self-guiding; set by its owner.
-extern std::function<void()> close_guiding_info_on_stop;
+// What a stop asks of the work above the stop poll. The module that owns that work fills the
+// hook when it registers; the program clears it at every start; an empty hook does nothing.
+struct StopPollHooks {
+    // Closes the guiding information window when a stop ends self-guiding.
+    std::function<void()> close_guiding_info;
+};
+extern StopPollHooks stop_poll_hooks;

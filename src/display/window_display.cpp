@@ -13,7 +13,6 @@
 #include "platform/paths.h"
 #include "platform/services.h"
 #include "view_mapping.h"
-#include "window_overlays.h"
 #include "store/flags.h"
 #include "store/planes.h"
 
@@ -137,9 +136,7 @@ void paint_focus_window(Painter& painter, const View& view)
 }
 }
 
-WindowOverlayHooks window_overlays;
-
-void Paint(Painter& painter)
+View paint_image(Painter& painter)
 {
     MainFrame* frame = services().frame;
     if (prep_image) {
@@ -155,8 +152,11 @@ void Paint(Painter& painter)
     const View view = current_view();
     if (focus_frame)
         paint_focus_window(painter, view);
-    if (photometry && window_overlays.photometry_masks)
-        window_overlays.photometry_masks(painter, view);
+    return view;
+}
+
+void paint_marks(Painter& painter, const View& view)
+{
     if (picked_star == 1 && pick_star == 1)
         paint_pick_cross(painter, view);
     build_histogram(image.fred3);

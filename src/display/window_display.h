@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/painter.h"
+#include "view_mapping.h"
 
 extern std::optional<Bitmap8> Dib;   // the bitmap loaded from the last good display file
 extern int PixelWidth, PixelHeight;
@@ -20,8 +21,10 @@ void LoadBitmapFile(const std::string& name);
 void AdjustScroller();
 // Repaint with the palette and the scroll bars reset.
 void PaintIt();
-// The window's paint: bitmap, background, the overlays (focus window while it is being placed,
-// photometry masks, the picked-star cross), then the histogram.
-void Paint(Painter& painter);
+// The window's paint in two coats, with what the main window lays between them: the bitmap (or
+// the background) and the focus window while it is being placed, in the view it returns; then
+// the picked star's cross, and the histogram of the image.
+View paint_image(Painter& painter);
+void paint_marks(Painter& painter, const View& view);
 // Forgets the bitmap and the window flags (a fresh program).
 void reset_window_display();

@@ -28,8 +28,6 @@ std::string lastfile;
 std::string file_name;
 int save_tif = 0, save_FITS = 0;
 int delete_file = 0;
-std::function<void()> merge_image_opening;
-std::function<void()> merge_image_opened;
 
 void reset_raw_file_state()
 {
@@ -194,23 +192,20 @@ void confirm_and_delete(const std::string& native_path)
         services().files->remove(native_path);
 }
 
-void CmFileOpen()
+std::optional<ChosenFile> choose_file_to_open()
 {
     const auto chosen = choose_existing_file(FILTER_OPEN, lastfile);
-    if (!chosen)
-        return;
-    lastfile = chosen->lower;
-    if (merging) {
-        copy_image(trial_int, image_int);   // the image so far becomes the merge partner
-        if (merge_image_opening)
-            merge_image_opening();
-    }
-    if (load_zr_file(chosen->lower, chosen->path)) {
-        SetCaption(chosen->lower);
-        // Only a partner that was really read ends the marking of the first image.
-        if (merging && merge_image_opened)
-            merge_image_opened();
-    }
+    if (chosen)
+        lastfile = chosen->lower;
+    return chosen;
+}
+
+bool open_chosen_file(const ChosenFile& chosen)
+{
+    if (!load_zr_file(chosen.lower, chosen.path))
+        return false;
+    SetCaption(chosen.lower);
+    return true;
 }
 
 void CmFileSave()

@@ -3,8 +3,10 @@
 // the current image and the reader of the partner plane.
 #pragma once
 #include <cstdint>
-#include <functional>
+#include <optional>
 #include <string>
+
+#include "file_choice.h"
 
 constexpr int64_t QV_BINNED_LENGTH = 218080;
 constexpr int64_t QV_FULL_LENGTH = 872320;
@@ -30,14 +32,13 @@ int LoadZRTempFile(const std::string& name);
 // The delete confirmation of the shared file chooser, for a file chosen in its dialog.
 void confirm_and_delete(const std::string& native_path);
 
-// What merge mode does when a new image is opened during it; the merging code installs both.
-// merge_image_opening runs before the file is read (the image so far is the first image of the
-// merge), merge_image_opened only after it was read (the new image is the partner). Empty:
-// nothing more.
-extern std::function<void()> merge_image_opening;
-extern std::function<void()> merge_image_opened;
+// File Open's dialog, starting at lastfile; the chosen name becomes lastfile. Nothing when
+// cancelled. (The command is the merge work's, which hands the images over in merge mode.)
+std::optional<ChosenFile> choose_file_to_open();
+// Loads the chosen file as the current image and names it in the caption; false when nothing
+// was loaded.
+bool open_chosen_file(const ChosenFile& chosen);
 
-void CmFileOpen();
 void CmFileSave();
 void CmFileDelete();
 void CmTifSave();

@@ -1,9 +1,9 @@
 #include "guide_training.h"
 
-#include <algorithm>
 #include <cstdio>
-#include <cstdlib>
+#include <optional>
 
+#include "commands/command_ids.h"
 #include "commands/commands.h"
 #include "commands/messages.h"
 #include "commands/stop_poll.h"
@@ -14,6 +14,7 @@
 #include "files/settings_file.h"
 #include "files/settings_values.h"
 #include "guiding_loop.h"
+#include "training_steps.h"
 #include "platform/desktop.h"
 #include "platform/event_pump.h"
 #include "platform/main_frame.h"
@@ -28,17 +29,6 @@ int fst_run = 1;
 void reset_guide_training()
 {
     fst_run = 1;
-}
-
-TrainingResults training_results(const TrainingPositions& p, int T)
-{
-    TrainingResults r;
-    const int t = T > 0 ? T : 1;
-    r.slewx = (std::abs(p.x[2] - p.x[3]) + std::abs(p.x[4] - p.x[5])) / (2 * t);
-    r.backlashx = (std::abs(p.x[1] - p.x[5]) + std::abs(p.x[2] - p.x[4])) / (2 * t);
-    r.slewy = std::max(std::abs(p.y[2] - p.y[3]), std::abs(p.y[4] - p.y[5])) / t;
-    r.backlashy = std::max(std::abs(p.y[2] - p.y[4]), std::abs(p.y[1] - p.y[5])) / t;
-    return r;
 }
 
 void GuideTelescope()
@@ -62,27 +52,37 @@ bool stopped()
     return end_loop || !guiding || services().pump->quitting();
 }
 
-// One step: a pulse of MS ms towards LETTER, a guide frame, and the star measured in it around
-// where it was, then around that result. False when the star could not be measured or a stop
-// arrived.
-bool training_step(char letter, int ms)
+// Where the star is after a pulse: measured around where it was, then around that result (the
+// program-wide centroid follows each measurement). Nothing when it could not be measured.
+std::optional<StarPosition> star_after_pulse(StarPosition before)
 {
-    const int startx = xcent, starty = ycent;
-    slewdir = letter;
-    slew_time = ms;
+    CentreOutcome outcome;
+    find_centre(before.x, before.y, window_int, cur_rad, &outcome);
+    if (outcome != CentreOutcome::Measured)
+        return std::nullopt;
+    find_centre(xcent, ycent, window_int, cur_rad, &outcome);
+    if (outcome != CentreOutcome::Measured)
+        return std::nullopt;
+    return StarPosition{xcent, ycent};
+}
+
+// One step: the pulse, a guide frame, and the star measured in it. Nothing when the star could
+// not be measured or a stop arrived.
+std::optional<StarPosition> training_step(const TrainingPulse& pulse, StarPosition before)
+{
+    slewdir = pulse.letter;
+    slew_time = pulse.ms;
     drive_slew();
     // The gears of the axis are now engaged this way: the backlash of the next correction counts
     // from here.
-    (letter == dir::n || letter == dir::s ? lastslewy : lastslewx) = letter;
-    send_command(889);
+    (pulse.letter == dir::n || pulse.letter == dir::s ? lastslewy : lastslewx) = pulse.letter;
+    send_command(cmd::GuideTelescope);
     if (stopped())
-        return false;
-    CentreOutcome outcome;
-    find_centre(startx, starty, window_int, cur_rad, &outcome);
-    if (outcome != CentreOutcome::Measured)
-        return false;
-    find_centre(xcent, ycent, window_int, cur_rad, &outcome);
-    return outcome == CentreOutcome::Measured && !stopped();
+        return std::nullopt;
+    const std::optional<StarPosition> after = star_after_pulse(before);
+    if (!after || stopped())
+        return std::nullopt;
+    return after;
 }
 
 bool run_training(uint16_t* fredptr)
@@ -122,24 +122,16 @@ bool run_training(uint16_t* fredptr)
     cur_rad = star_mask;
 
     const int T = slewdefault;
-    const int dec_ms = T * 1000 - hysty * 100;
-    const int ra_ms = T * 1000 - hystx * 100;
-    TrainingPositions p;
-    p.y[1] = ycent;
-    struct Step { char letter; int ms; int* x; int* y; };
-    const Step steps[8] = {
-        {dir::n, dec_ms, nullptr, &p.y[2]}, {dir::n, dec_ms, nullptr, &p.y[3]},
-        {dir::s, dec_ms, nullptr, &p.y[4]}, {dir::s, dec_ms, &p.x[1], &p.y[5]},
-        {dir::e, ra_ms, &p.x[2], nullptr},  {dir::e, ra_ms, &p.x[3], nullptr},
-        {dir::w, ra_ms, &p.x[4], nullptr},  {dir::w, ra_ms, &p.x[5], nullptr},
-    };
-    for (const Step& step : steps) {
-        if (!training_step(step.letter, step.ms))
+    TrainingRecord record;
+    record[0] = {xcent, ycent};
+    int step = 0;
+    for (const TrainingPulse& pulse : training_pulses(T, hystx, hysty, {dir::n, dir::s, dir::e, dir::w})) {
+        const std::optional<StarPosition> after = training_step(pulse, record[step]);
+        if (!after)
             return false;
-        if (step.x) *step.x = xcent;
-        if (step.y) *step.y = ycent;
+        record[++step] = *after;
     }
-    const TrainingResults r = training_results(p, T);
+    const TrainingResults r = training_results(record, T);
     char text[128];
     std::snprintf(text, sizeof text, "slewx = %5d, slewy = %5d\nbacklashx = %5d, backlashy = %5d", r.slewx, r.slewy,
                   r.backlashx, r.backlashy);

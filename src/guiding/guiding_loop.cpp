@@ -19,9 +19,9 @@
 #include "platform/desktop.h"
 #include "platform/event_pump.h"
 #include "platform/services.h"
+#include "star/box_flux.h"
 #include "star/star_centroid.h"
 #include "store/flags.h"
-#include "store/geometry.h"
 #include "store/planes.h"
 #include "telescope/telescope_protocol.h"
 
@@ -45,16 +45,7 @@ void reset_guiding_loop()
 
 int64_t star_flux(const uint16_t* fredptr)
 {
-    const bool subframe = guiding || tracking;
-    const int width = subframe ? SUBFRAME_SIDE : width1;
-    const int height = subframe ? SUBFRAME_SIDE : height1;
-    const int background = most_pop1 * 16;
-    int64_t flux = 0;
-    for (int y = ycent - FLUX_BOX; y <= ycent + FLUX_BOX; ++y)
-        for (int x = xcent - FLUX_BOX; x <= xcent + FLUX_BOX; ++x)
-            if (x >= 0 && y >= 0 && x < width && y < height)
-                flux += fredptr[y * width + x] - background;
-    return flux;
+    return box_flux(measured_plane(fredptr), xcent, ycent, FLUX_BOX, most_pop1 * 16);
 }
 
 void remember_star_flux(const uint16_t* fredptr)
@@ -135,14 +126,6 @@ void correct_axis(GuideAxis axis, int32_t error, const AxisPulse& p, int rate)
     pulse_sent(axis, error, sent ? std::max(0, p.slew_time * rate - p.compensation) : 0);
 }
 
-void wait_ms(int ms)
-{
-    Clock& clock = *services().clock;
-    const int64_t end = clock.ticks() + ms;
-    while (clock.ticks() < end) {
-    }
-}
-
 // Measures around (X, Y) and, when a star was measured, takes the result with its tenths as the
 // reference. False when the measurement failed.
 bool take_reference(int x, int y, const uint16_t* fredptr, CentreOutcome& outcome)
@@ -200,7 +183,7 @@ int guide_telescope(const uint16_t* fredptr)
     const AxisPulse ra = axis_pulse(dx, ignore_small ? 1000 : 20, dir::e, dir::w, lastslewx, backlashx, slewx, hystx);
     correct_axis(GuideAxis::RA, dx, ra, slewx);
     if (Losmandy_pause)
-        wait_ms(70);
+        services().clock->wait_ms(70);
     const AxisPulse dec = axis_pulse(dy, ignore_small ? 1000 : 30, dir::n, dir::s, lastslewy, backlashy, slewy, hysty);
     correct_axis(GuideAxis::Dec, dy, dec, slewy);
     return 0;

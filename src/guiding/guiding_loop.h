@@ -19,7 +19,7 @@ extern int64_t reference_flux;
 // Half the side of the box the light is summed over: 5 x 5 samples hold a guide star's core.
 constexpr int FLUX_BOX = 2;
 // The light above the background in the box around the last measurement (xcent, ycent) in
-// FREDPTR.
+// FREDPTR (box_flux on the plane measured, with the background of the last measured window).
 int64_t star_flux(const uint16_t* fredptr);
 // Takes the light of the star in FREDPTR as the reference.
 void remember_star_flux(const uint16_t* fredptr);

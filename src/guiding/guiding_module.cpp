@@ -1,16 +1,12 @@
 #include "guiding_module.h"
 
+#include "commands/command_ids.h"
 #include "commands/commands.h"
-#include "camera/camera_hooks.h"
-#include "guiding/info_dialog.h"
-#include "camera/sequence_state.h"
-#include "files/settings_file.h"
 #include "guide_training.h"
+#include "guiding/info_dialog.h"
 #include "guiding_loop.h"
-#include "analysis/merge_images.h"
 #include "self_guiding.h"
 #include "stacking.h"
-#include "store/planes.h"
 #include "telescope/telescope_dialogs.h"
 #include "telescope/telescope_protocol.h"
 
@@ -26,23 +22,8 @@ void reset_guiding_module()
 
 void register_guiding_module()
 {
-    register_command(22, CmTrainGuide);
-    register_command(23, CmStartGuide);
-    register_command(24, CmControl);
-    register_command(889, GuideTelescope);
-    // The port checks read the settings file first and write the defaults back when it fails.
-    telescope_settings_seam() = {[] { return LoadINIFile(INI_FILE) == 0; }, [] { SaveINIFile(INI_FILE); }};
-    // What the exposure sequencer asks of guiding: stacking, self-guiding, the control-box check.
-    camera_hooks.track_accumulate = [] {
-        return track_accumulate(image_int, trial_int, &orig_x, &orig_y, &merge_x, &merge_y, &orig_max, &orig_avg,
-                                &stack_first_frame);
-    };
-    camera_hooks.slew_accumulate = [] {
-        return slew_accumulate(image_int, trial_int, &orig_x, &orig_y, &merge_x, &merge_y, &orig_max, &orig_avg,
-                               &stack_first_frame);
-    };
-    camera_hooks.StartSelfGuide = StartSelfGuide;
-    camera_hooks.SelfGuide = SelfGuide;
-    camera_hooks.SwitchSelfGuide = SwitchSelfGuide;
-    camera_hooks.find_control_box = find_control_box;
+    register_command(cmd::CmTrainGuide, CmTrainGuide);
+    register_command(cmd::CmStartGuide, CmStartGuide);
+    register_command(cmd::CmControl, CmControl);
+    register_command(cmd::GuideTelescope, GuideTelescope);
 }

@@ -2,18 +2,18 @@
 
 #include <optional>
 
+#include "camera/sequence_state.h"
+#include "camera/zr_readout.h"
 #include "commands/messages.h"
-#include "camera/camera_hooks.h"
 #include "display/bmp_file.h"
 #include "files/settings_values.h"
+#include "guiding/self_guiding.h"
 #include "platform/desktop.h"
 #include "platform/file_system.h"
 #include "platform/message_box.h"
 #include "platform/paths.h"
 #include "platform/services.h"
-#include "camera/sequence_state.h"
 #include "store/flags.h"
-#include "camera/zr_readout.h"
 
 namespace {
 using K = ControlKind;
@@ -321,8 +321,8 @@ void TZRDialog::SetFlat() { flatfield_remove = !flatfield_remove; ShowValues(); 
 
 bool TZRDialog::control_box_present()
 {
-    if (!gotcontrolbox && camera_hooks.find_control_box)
-        camera_hooks.find_control_box();
+    if (!gotcontrolbox)
+        find_control_box();
     if (!gotcontrolbox) {
         messages(52);
         return false;

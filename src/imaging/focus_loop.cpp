@@ -63,9 +63,7 @@ bool pause_pass()
     }
     if (focus_delay) {
         Clock& clock = *services().clock;
-        const int64_t end = clock.ticks() + 1000;
-        while (clock.ticks() < end)
-            clock.spend(5);
+        clock.wait_until(clock.ticks() + 1000, [&clock] { clock.spend(5); return true; });
     }
     return true;
 }

@@ -17,9 +17,9 @@ void wait_pass()
 int one_sec_delay(int seconds)
 {
     Clock& clock = *services().clock;
-    const int64_t end = clock.ticks() + static_cast<int64_t>(seconds) * 1000;
     bool pressed = false;
-    while (!pressed && clock.ticks() < end) {
+    // Pending input is drained while the time passes; the first press beeps and ends the wait.
+    clock.wait_until(clock.ticks() + static_cast<int64_t>(seconds) * 1000, [&pressed] {
         services().pump->drain([&](PressKind) {
             if (!pressed)
                 services().desktop->beep();
@@ -27,6 +27,7 @@ int one_sec_delay(int seconds)
         });
         if (!pressed)
             wait_pass();
-    }
+        return !pressed;
+    });
     return pressed ? 1 : 0;
 }

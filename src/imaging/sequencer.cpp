@@ -3,13 +3,15 @@
 #include <memory>
 #include <string>
 
+#include "analysis/merge_images.h"
+#include "calibration.h"
+#include "camera/sequence_state.h"
+#include "camera/usb_hid.h"
+#include "camera/zr_readout.h"
+#include "camera_dialog.h"
 #include "commands/commands.h"
 #include "commands/messages.h"
 #include "commands/stop_poll.h"
-#include "calibration.h"
-#include "star/star_centroid.h"
-#include "camera_dialog.h"
-#include "camera/camera_hooks.h"
 #include "display/window_display.h"
 #include "files/autosave.h"
 #include "files/fits_file.h"
@@ -19,20 +21,19 @@
 #include "files/settings_file.h"
 #include "files/settings_values.h"
 #include "guiding/info_dialog.h"
+#include "guiding/self_guiding.h"
+#include "guiding/stacking.h"
 #include "one_sec_delay.h"
 #include "platform/clock.h"
 #include "platform/desktop.h"
 #include "platform/main_frame.h"
 #include "platform/services.h"
-#include "analysis/merge_images.h"
-#include "windows/progress_dialog.h"
-#include "camera/sequence_state.h"
+#include "star/star_centroid.h"
 #include "store/flags.h"
 #include "store/geometry.h"
 #include "store/history.h"
 #include "store/planes.h"
-#include "camera/usb_hid.h"
-#include "camera/zr_readout.h"
+#include "windows/progress_dialog.h"
 
 namespace {
 
@@ -268,7 +269,7 @@ bool start_self_guiding(Sequence& seq)
     if (!selfguiding_darkframe) {
         info_caption = "Guiding Info - Checking Telescope";
         seq.info_window->InfoCaption();
-        const int result = camera_hooks.StartSelfGuide ? camera_hooks.StartSelfGuide() : 1;
+        const int result = StartSelfGuide();
         if (result != 0) {
             close_windows(seq);
             selfguiding = 0;
@@ -311,7 +312,7 @@ void switch_guide_field(Sequence& seq, int64_t& next_progress)
     ZR_first_read();      // the even rows of the frame; the guide frames do not touch them
     ZR_wiper();
     tracking = 1;
-    if (camera_hooks.SwitchSelfGuide) camera_hooks.SwitchSelfGuide();
+    SwitchSelfGuide();
     clear_messages(1);
     progress = 128;
     endticks = now() + exposure / 2;
@@ -346,7 +347,7 @@ bool long_exposure(Sequence& seq)
             if (switch_frame && ticks >= half_time && !switched_frame)
                 switch_guide_field(seq, next_progress);
             if (!selfguiding_darkframe || selfguidingframes < darkframes / 2)
-                if (camera_hooks.SelfGuide) camera_hooks.SelfGuide();
+                SelfGuide();
             if (!selfguiding) {
                 endticks = 0;
                 close_windows(seq);
@@ -501,8 +502,9 @@ void stack_frame(const Sequence& seq)
 {
     if (!seq.stack || continuous || last_selfguided)
         return;
-    const auto& accumulate = slew_sum_alt ? camera_hooks.slew_accumulate : camera_hooks.track_accumulate;
-    const int r = accumulate ? accumulate() : 0;
+    const auto accumulate = slew_sum_alt ? slew_accumulate : track_accumulate;
+    const int r = accumulate(image_int, trial_int, &orig_x, &orig_y, &merge_x, &merge_y, &orig_max, &orig_avg,
+                             &stack_first_frame);
     if (r == 1) {
         no_images = 1;
         messages(33);

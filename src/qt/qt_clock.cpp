@@ -30,6 +30,18 @@ void QtClock::spend(int64_t ms)
     }
 }
 
+bool QtClock::wait(int64_t deadline, const WaitStep& step)
+{
+    const auto end = start_ + std::chrono::milliseconds(deadline);
+    while (ticks() < deadline) {
+        if (step && !step())
+            return false;
+        const auto slice_end = std::chrono::steady_clock::now() + std::chrono::milliseconds(1);
+        std::this_thread::sleep_until(step ? std::min(slice_end, end) : end);
+    }
+    return true;
+}
+
 std::tm QtClock::local_time() const
 {
     const std::time_t now = std::time(nullptr);

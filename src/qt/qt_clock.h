@@ -15,6 +15,11 @@ public:
     std::tm local_time() const override;
     int64_t utc_ms() const override;
 
+protected:
+    // Sleeps to the deadline; with a step, in slices of at most a millisecond between steps.
+    // Events are not processed, as a spinning wait would not.
+    bool wait(int64_t deadline, const WaitStep& step) override;
+
 private:
     std::chrono::steady_clock::time_point start_;
 };

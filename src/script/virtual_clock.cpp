@@ -11,6 +11,21 @@ std::tm VirtualClock::local_time() const
     return out;
 }
 
+bool VirtualClock::wait(int64_t deadline, const WaitStep& step)
+{
+    if (step) {
+        while (ticks() < deadline)
+            if (!step())
+                return false;
+        return true;
+    }
+    // The reads a loop would make: at least one, and as many as bring the time to the deadline.
+    const int64_t short_by = deadline * 1000 - now_;
+    const int64_t reads = short_by <= 0 ? 1 : (short_by + QUANTUM_US - 1) / QUANTUM_US;
+    now_ += reads * QUANTUM_US;
+    return true;
+}
+
 bool VirtualClock::parse_start(const std::string& text, std::time_t& out)
 {
     std::tm tm {};

@@ -1,5 +1,6 @@
 // The headless clock: starts at a given calendar time and advances only when read (by a small
-// quantum, so busy loops end) and when devices or script waits spend time.
+// quantum, so busy loops end) and when devices or script waits spend time. A wait ends where a
+// loop reading the clock until the deadline would have ended, without running the loop.
 #pragma once
 #include <ctime>
 #include <string>
@@ -21,6 +22,9 @@ public:
 
     // "YYYY-MM-DD HH:MM:SS" as local time; false when the text is not such a time.
     static bool parse_start(const std::string& text, std::time_t& out);
+
+protected:
+    bool wait(int64_t deadline, const WaitStep& step) override;
 
 private:
     std::time_t start_;

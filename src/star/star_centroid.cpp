@@ -1,6 +1,5 @@
 #include "star_centroid.h"
 
-#include <array>
 #include <cstdio>
 
 #include "commands/messages.h"
@@ -18,18 +17,51 @@ int drawx = 0, drawy = 0;
 int most_pop1 = 0;
 
 namespace {
-std::array<int32_t, 4096> table1;
-std::array<int32_t, 1600> vals1;
-
 void centre_box(const char* caption, const char* text)
 {
     services().boxes->show(caption, text);
 }
 
-void nothing_found()
+CentrePrecision measured_precision()
 {
-    if (!selfguiding)
-        centre_box("SKYVANE  - Find Centre", "Sorry, Nothing found to centre on - exposure continuing");
+    return !ignore_small && (guiding || selfguiding) ? CentrePrecision::Tenths : CentrePrecision::WholePixel;
+}
+
+// The messages of a measurement around (STARTX, STARTY) of PLANE that found no centre.
+void report(const Centroid& c, int startx, int starty, int rad, const PlaneView& plane)
+{
+    char text[160];
+    switch (c.status) {
+    case CentroidStatus::BadRadius:
+        std::snprintf(text, sizeof text, "Find centre failed - mask radius %d is not between 0 and %d", rad,
+                      MAX_CENTRE_RADIUS);
+        centre_box("Skyvane  - Find Centre", text);
+        break;
+    case CentroidStatus::OutsidePlane:
+        std::snprintf(text, sizeof text, "x = %5d\ny = %5d\nwidth = %5d\nheight = %5d", startx, starty, plane.width,
+                      plane.height);
+        messages(50, text);
+        centre_box("Skyvane  - Find Centre", "Find centre failed - outside image area");
+        break;
+    case CentroidStatus::Overexposed:
+        centre_box("SKYVANE  - Find Centre", "Sorry, Guide Area Overexposed, unable to find accurate centre");
+        break;
+    case CentroidStatus::NothingFound:
+        if (!selfguiding)
+            centre_box("SKYVANE  - Find Centre", "Sorry, Nothing found to centre on - exposure continuing");
+        break;
+    case CentroidStatus::Measured:
+        break;
+    }
+}
+
+CentreOutcome outcome_of(CentroidStatus status)
+{
+    switch (status) {
+    case CentroidStatus::Measured: return CentreOutcome::Measured;
+    case CentroidStatus::NothingFound: return CentreOutcome::NothingFound;
+    default: return CentreOutcome::Failed;
+    }
 }
 }
 
@@ -41,101 +73,30 @@ void reset_star_centroid()
     most_pop1 = 0;
 }
 
+PlaneView measured_plane(const uint16_t* fredptr)
+{
+    if (fredptr == window_int || guiding || tracking)
+        return {fredptr, SUBFRAME_SIDE, SUBFRAME_SIDE};
+    return {fredptr, width1, height1};
+}
+
 int find_centre(int startx, int starty, const uint16_t* fredptr, int rad, CentreOutcome* outcome)
 {
-    auto finish = [&](CentreOutcome o) {
-        if (outcome)
-            *outcome = o;
-        return o == CentreOutcome::Failed ? 1 : 0;
-    };
-    const bool subframe = guiding || tracking;
-    const int width = subframe ? SUBFRAME_SIDE : width1;
-    const int height = subframe ? SUBFRAME_SIDE : height1;
-    if (rad < 0 || rad > MAX_CENTRE_RADIUS) {
-        char text[120];
-        std::snprintf(text, sizeof text, "Find centre failed - mask radius %d is not between 0 and %d", rad,
-                      MAX_CENTRE_RADIUS);
-        centre_box("Skyvane  - Find Centre", text);
-        return finish(CentreOutcome::Failed);
+    const PlaneView plane = measured_plane(fredptr);
+    const Centroid c = measure_centroid(plane, startx, starty, rad, measured_precision());
+    if (c.background_bin >= 0)
+        most_pop1 = c.background_bin;
+    report(c, startx, starty, rad, plane);
+    if (c.status == CentroidStatus::Measured) {
+        xcent = c.x;
+        ycent = c.y;
+        xcentdec = c.xdec;
+        ycentdec = c.ydec;
     }
-    const int c = 2 * rad + 1;
-    const int x0 = startx - rad;
-    const int y0 = starty - rad;
-    if (x0 < 0 || y0 < 0 || startx + rad + 1 > width || starty + rad + 1 > height) {
-        char text[160];
-        std::snprintf(text, sizeof text, "x = %5d\ny = %5d\nwidth = %5d\nheight = %5d", startx, starty, width, height);
-        messages(50, text);
-        centre_box("Skyvane  - Find Centre", "Find centre failed - outside image area");
-        return finish(CentreOutcome::Failed);
-    }
-
-    // Histogram of the window in 4096 bins and a work copy of its samples.
-    table1.fill(0);
-    int32_t abs_max = 0;
-    int n = 0;
-    for (int r = 0; r < c; ++r)
-        for (int k = 0; k < c; ++k) {
-            const int32_t s = fredptr[(y0 + r) * width + x0 + k];
-            ++table1[s / 16];
-            vals1[n++] = s;
-            if (s > abs_max)
-                abs_max = s;
-        }
-    int32_t best = 0;
-    for (int i = 1; i < 4096; ++i)
-        if (table1[i] > table1[best])
-            best = i;
-    most_pop1 = best;
-    // Background plus two percent; above bin 4015 the factor 16.32 would pass the 16-bit range.
-    const int32_t thresh = best < 4015 ? best * 1632 / 100 : best * 16;
-
-    if (abs_max <= thresh) {
-        if (abs_max > 65000) {
-            centre_box("SKYVANE  - Find Centre", "Sorry, Guide Area Overexposed, unable to find accurate centre");
-            return finish(CentreOutcome::Failed);
-        }
-        nothing_found();
-        return finish(CentreOutcome::NothingFound);
-    }
-
-    const int32_t mult = 65535 / (abs_max - thresh);
-    int64_t sum = 0;
-    for (int i = 0; i < n; ++i) {
-        vals1[i] = vals1[i] > thresh ? (vals1[i] - thresh) * mult : 0;
-        sum += vals1[i];
-    }
-    const int64_t mean = sum / (c * c);
-    // The weighted sums start at 1, not 0 (this biases a result by at most a tenth of a pixel).
-    int64_t val = 1, xval = 1, yval = 1;
-    for (int r = 0; r < c; ++r)
-        for (int k = 0; k < c; ++k) {
-            const int64_t d = vals1[r * c + k] - mean;
-            if (d > 0) {
-                val += d;
-                xval += d * k;
-                yval += d * r;
-            }
-        }
-    if (val == 1) {
-        // No sample stood above the window's mean: a flat window has no centre.
-        nothing_found();
-        return finish(CentreOutcome::NothingFound);
-    }
-    const double x = static_cast<double>(xval) / static_cast<double>(val);
-    const double y = static_cast<double>(yval) / static_cast<double>(val);
-    if (!ignore_small && (guiding || selfguiding)) {
-        xcent = static_cast<int>(x);
-        xcentdec = static_cast<int>(x * 10) - 10 * xcent;
-        ycent = static_cast<int>(y);
-        ycentdec = static_cast<int>(y * 10) - 10 * ycent;
-    } else {
-        xcent = static_cast<int>(x + 0.5);
-        ycent = static_cast<int>(y + 0.5);
-        xcentdec = ycentdec = 0;
-    }
-    xcent += x0;
-    ycent += y0;
-    return finish(CentreOutcome::Measured);
+    const CentreOutcome o = outcome_of(c.status);
+    if (outcome)
+        *outcome = o;
+    return o == CentreOutcome::Failed ? 1 : 0;
 }
 
 void search_centre(int x, int y, const uint16_t* fredptr, int rad, CentrePoint& point)

@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 
+#include "star/centroid.h"
+
 // What a measurement found. The results xcent, ycent, xcentdec, ycentdec change only on Measured.
 enum class CentreOutcome {
     Measured,       // a centroid was found
@@ -10,11 +12,17 @@ enum class CentreOutcome {
     Failed,         // window outside the plane, radius too large, or saturated (result code 1)
 };
 
-constexpr int MAX_CENTRE_RADIUS = 15;     // the work arrays hold (2 x 15 + 1)^2 samples
+// The plane FREDPTR as the measurements see it: 128 x 128 for the camera's window plane and,
+// while guiding or tracking, for any plane (the guide frame at its start); else the image's
+// geometry.
+PlaneView measured_plane(const uint16_t* fredptr);
 
 // The centroid of the star in the window of radius RAD around (STARTX, STARTY) of the plane
-// FREDPTR. Returns 0 (measured, or nothing to measure) or 1 (failed); OUTCOME, when given, tells
-// the first two apart.
+// FREDPTR (measure_centroid on measured_plane, in tenths while guiding or self-guiding without
+// "Ignore drift < 1 pixel"). Shows the message of a failure, and of nothing found unless
+// self-guiding; a measured star goes to xcent, ycent, xcentdec, ycentdec, the window's background
+// to most_pop1. Returns 0 (measured, or nothing to measure) or 1 (failed); OUTCOME, when given,
+// tells the first two apart.
 int find_centre(int startx, int starty, const uint16_t* fredptr, int rad, CentreOutcome* outcome = nullptr);
 
 struct CentrePoint { int x = 0; int y = 0; };

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "commands/messages.h"
+#include "files/settings_file.h"
 #include "files/settings_values.h"
 #include "platform/clock.h"
 #include "platform/desktop.h"
@@ -46,14 +47,8 @@ SerialLibrary& sio()
     return services().serial ? *services().serial : none;
 }
 int64_t now_ms() { return services().clock->ticks(); }
-
-void wait_until(int64_t t)
-{
-    while (now_ms() < t) {
-    }
-}
-
-void wait_ms(int64_t ms) { wait_until(now_ms() + ms); }
+void wait_until(int64_t t) { services().clock->wait_until(t); }
+void wait_ms(int64_t ms) { services().clock->wait_ms(ms); }
 
 void puts_text(const std::string& text)
 {
@@ -113,12 +108,6 @@ char read_reply(bool goto_reply)
     }
     return result;
 }
-
-TelescopeSettingsSeam& seam_storage()
-{
-    static TelescopeSettingsSeam seam;
-    return seam;
-}
 }
 
 void reset_telescope_protocol()
@@ -136,16 +125,12 @@ void reset_telescope_protocol()
     move_error.clear();
 }
 
-TelescopeSettingsSeam& telescope_settings_seam() { return seam_storage(); }
-
 void load_settings_for_port(int failure_message)
 {
-    const TelescopeSettingsSeam& seam = seam_storage();
-    if (!seam.load || seam.load())
+    if (LoadINIFile(INI_FILE) == 0)
         return;
     messages(failure_message);
-    if (seam.write_defaults)
-        seam.write_defaults();
+    SaveINIFile(INI_FILE);
 }
 
 int ErrorCheck(int Code)

@@ -2,7 +2,6 @@
 // mount or to the guider control box, their pauses on the program's clock, and the few replies.
 // The guiding loop asks for guide pulses, the telescope dialogs for moves, focusing and GoTo.
 #pragma once
-#include <functional>
 #include <string>
 
 // State of the port and of the moves (the interface choice, port and direction letters are
@@ -21,15 +20,8 @@ extern std::string move_error;   // the last reply text read from the mount
 
 void reset_telescope_protocol();
 
-// Loading the settings file before the port first opens. The settings reader installs its load
-// (true when the file was read) and the writing of the defaults after a failed load; until then
-// the values in memory are used as they are.
-struct TelescopeSettingsSeam {
-    std::function<bool()> load;
-    std::function<void()> write_defaults;
-};
-TelescopeSettingsSeam& telescope_settings_seam();
-// Loads the settings; on failure shows message FAILURE_MESSAGE and writes the defaults back.
+// Loads the settings file before the port first opens; on failure shows message FAILURE_MESSAGE
+// and writes the values in memory back as the file.
 void load_settings_for_port(int failure_message);
 
 int ErrorCheck(int Code);

@@ -3,7 +3,7 @@
 // their ends), and a full frame fitted to the window.
 #include <gtest/gtest.h>
 
-#include "commands/mouse_modes.h"
+#include "analysis/merge_images.h"
 #include "app/main_window.h"
 #include "display/window_display.h"
 #include "analysis/analysis_views.h"
@@ -47,14 +47,14 @@ protected:
         Geo = view.geo;
         Big = view.big;
         Fit = view.fit;
+        fill_plane(image_int, 1000);   // homing finds no star and keeps the point
         image_prepare();
         frame_->scroll_to(10000, 10000);
-        mouse_modes.find_centre = [](int x, int y, int) { xcent = x; ycent = y; return true; };
     }
     RecordingPainter paint()
     {
         RecordingPainter painter;
-        Paint(painter);
+        main_window_paint(painter);
         return painter;
     }
 };
@@ -64,20 +64,15 @@ TEST_F(WindowMappingTest, EveryMouseModeTakesTheSampleUnderThePointer)
 {
     for (const ViewCase& c : VIEWS) {
         show(c);
-        Pt merged{-1, -1};
-        int plotted_row = -1;
-        mouse_modes.merge_click = [&](int x, int y) { merged = {x, y}; };
-        mouse_modes.row_plot_click = [&](int y) { plotted_row = y; };
-
         row_plot = 1;
         EvLButtonUp(c.click.x, c.click.y);
         row_plot = 0;
-        EXPECT_EQ(plotted_row, c.image.y) << c.name;
+        EXPECT_EQ(obj_y, c.image.y) << c.name;   // the plotted row
 
         merging = 1;
         EvLButtonUp(c.click.x, c.click.y);
         merging = 0;
-        EXPECT_EQ(merged, c.image) << c.name;
+        EXPECT_EQ((Pt{orig_x, orig_y}), c.image) << c.name;   // the first image's merge point
 
         focus_frame = 1;
         EvLButtonUp(c.click.x, c.click.y);
@@ -153,7 +148,6 @@ TEST_F(WindowMappingTest, PhotometryInAScrolledFullFrameMeasuresReadsAndOutlines
 {
     const ViewCase& view = VIEWS[0];
     show(view);
-    mouse_modes.find_centre = {};
     CmPhotometry();
     ASSERT_EQ(photometry, 1);
     EvMouseMove(view.click.x, view.click.y);

@@ -6,16 +6,21 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <unistd.h>
 #include <vector>
 
+#include "camera/sequence_state.h"
 #include "files/settings_file.h"
+#include "platform/services.h"
+#include "sim/sim_camera.h"
 #include "store/flags.h"
 #include "store/geometry.h"
 #include "store/planes.h"
 #include "support/fixture.h"
+#include "support/watches.h"
 
 struct TruthRow {
     double t_ms, x, y;
@@ -86,12 +91,40 @@ protected:
     // A binned picture with the camera dialog's exposure, and a pick on its brightest star.
     void picture_and_pick(int limit = 60000, int min_x = 0)
     {
-        run_script("command 9902");
+        run_script("command CmCheckBinnedFrame");
         int bx = 0, by = 0;
         ASSERT_TRUE(brightest_star(50, bx, by, limit, min_x));
-        run_script("command 21\nlclick " + std::to_string(bx) + " " + std::to_string(by) + "\ncommand 21");
+        run_script("command CmPickStar\nlclick " + std::to_string(bx) + " " + std::to_string(by) +
+                   "\ncommand CmPickStar");
         ASSERT_EQ(picked_star, 1);
     }
+
+    SimCamera& camera() const { return dynamic_cast<SimCamera&>(*services().usb); }
+
+    // The guide frames (128 x 128 windows) the camera read since it began recording its commands.
+    int guide_frames_read() const
+    {
+        int frames = 0;
+        for (const auto& c : camera().commands())
+            frames += c.packet[0] == 4 && c.packet[7] == 1;
+        return frames;
+    }
+
+    // From the next script on, counts the switches of the guide field in self-guided exposures
+    // (field_switches_): how often the guiding information window's caption turned to "Guiding
+    // Info - Switching Guiding Frame", seen at the clock reads of the guide frames of the switch.
+    void watch_field_switches()
+    {
+        on_session_ = [this](Services& s) {
+            clock_watch_ = std::make_unique<ClockWatch>(*s.clock, [this] {
+                const bool now = info_caption == "Guiding Info - Switching Guiding Frame";
+                field_switches_ += now && !switch_caption_;
+                switch_caption_ = now;
+            });
+            s.clock = clock_watch_.get();
+        };
+    }
+    int field_switches_ = 0;
 
     // Time on the truth log's scale (ms since the log began).
     double log_time_ms() const { return clock_->now_us() / 1000.0 - log_start_ms_; }
@@ -157,6 +190,8 @@ protected:
 
     std::string config_path_, log_path_;
     double log_start_ms_ = 0;   // the clock starts at 0 when the log begins
+    std::unique_ptr<ClockWatch> clock_watch_;
+    bool switch_caption_ = false;
 
 private:
     static std::string temp_file(const char* stem, const std::string& text)

@@ -5,14 +5,15 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <vector>
 
-#include "camera/camera_hooks.h"
 #include "camera/sequence_state.h"
 #include "camera/zr_readout.h"
 #include "analysis/merge_images.h"
 #include "files/settings_values.h"
 #include "sky_run.h"
+#include "support/watches.h"
 
 namespace {
 using Image = std::vector<double>;   // a binned image, row by row
@@ -75,7 +76,10 @@ Width star_width(const Image& im, int cx, int cy)
 class StackingSkyTest : public SkyRun {
 protected:
     // Five binned frames of 30 s on a mount drifting 3 rows/min, stacked by the chosen method;
-    // the raw frames are kept as the sequencer hands them to the stacking.
+    // the raw frames are kept as the sequencer hands them to the stacking. A frame is read into
+    // readout_int and stacked from there as the current image; readout_int keeps it until the
+    // next frame begins, after the stop poll that follows every frame (the last one is kept
+    // at the end).
     void stack(bool alternative, bool average)
     {
         start("seeing_fwhm = 3\nmount.drift_y = 0.05\n");
@@ -85,13 +89,18 @@ protected:
         picture_and_pick(12000);
         star_x = pick_xcent / 2;
         star_y = pick_ycent / 2;
-        auto method = alternative ? camera_hooks.slew_accumulate : camera_hooks.track_accumulate;
-        auto keep = [this, method] {
-            raw.push_back(plane_image(image_int));
-            return method();
+        int frames_left = 0;
+        auto keep_finished_frame = [this, &frames_left] {
+            if (no_images < frames_left)
+                raw.push_back(plane_image(readout_int));
+            frames_left = no_images;
         };
-        (alternative ? camera_hooks.slew_accumulate : camera_hooks.track_accumulate) = keep;
-        std::string script = "command 12\n";
+        std::unique_ptr<PollWatch> watch;
+        on_session_ = [&](Services& s) {
+            watch = std::make_unique<PollWatch>(*s.pump, keep_finished_frame);
+            s.pump = watch.get();
+        };
+        std::string script = "command ZR_Control\n";
         for (int i = 0; i < 4; ++i)
             script += "scroll 111 linedown\n";
         if (alternative)
@@ -99,6 +108,8 @@ protected:
         if (average)
             script += "press 106\n";
         run_script(script + "press 1\n");
+        raw.push_back(plane_image(readout_int));
+        on_session_ = nullptr;
         ASSERT_EQ(raw.size(), 5u) << transcript();
         stacked = plane_image(image_int);
         plain = Image(raw[0].size(), 0.0);

@@ -2,14 +2,15 @@
 // leave it (its samples, its geometry and what the window shows) exactly as it was.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
-#include "camera/camera_hooks.h"
 #include "camera/zr_readout.h"
 #include "platform/services.h"
 #include "sim/sim_camera.h"
 #include "support/current_image.h"
 #include "support/fixture.h"
+#include "support/watches.h"
 
 namespace {
 class CurrentImageTest : public ProgramTest {
@@ -26,7 +27,7 @@ protected:
     // A one-second binned picture of the simulated sky, shown in the window.
     void take_picture()
     {
-        run_script("command 12\npress 1\n");
+        run_script("command ZR_Control\npress 1\n");
         ASSERT_TRUE(window_shows_current_image());
     }
 };
@@ -38,7 +39,7 @@ TEST_F(CurrentImageTest, FocusLoopOnANewInstallationKeepsTheImageAndShowsItAfter
     ASSERT_FALSE(files_.exists(native("c:\\skyvane.bmp")));
     const CurrentImage before = current_image();
     camera().record_commands(true);
-    run_script("command 12\nat 4000 lclick 10 10\npress 107\npress 2\n");
+    run_script("command ZR_Control\nat 4000 lclick 10 10\npress 107\npress 2\n");
     ASSERT_GE(reads(1), 2);
     EXPECT_TRUE(current_image() == before);
     EXPECT_EQ(transcript().find("Cannot open bitmap file"), std::string::npos) << transcript();
@@ -57,7 +58,7 @@ TEST_F(CurrentImageTest, AnAbandonedExposureLeavesTheCurrentImageAsItWas)
         {"progressive", "", "press 128\n", 5000, 0},
         {"interlaced, first exposure", "", "press 129\n", 5000, 0},
         {"interlaced, second exposure", "", "press 129\n", 45000, 1},
-        {"fast after a cancelled dialog that chose it", "command 12\npress 127\npress 2\n", "", 5000, 0},
+        {"fast after a cancelled dialog that chose it", "command ZR_Control\npress 127\npress 2\n", "", 5000, 0},
     };
     take_picture();
     for (const Case& c : cases) {
@@ -65,7 +66,7 @@ TEST_F(CurrentImageTest, AnAbandonedExposureLeavesTheCurrentImageAsItWas)
         run_script(c.before);
         const CurrentImage before = current_image();
         camera().record_commands(true);
-        std::string dialog = "command 12\nat " + std::to_string(c.key_ms) + " key\n" + c.mode + "press 704\n";
+        std::string dialog = "command ZR_Control\nat " + std::to_string(c.key_ms) + " key\n" + c.mode + "press 704\n";
         for (int i = 1; i < 30; ++i)
             dialog += "scroll 104 linedown\n";
         run_script(dialog + "press 1\n");
@@ -82,22 +83,29 @@ TEST_F(CurrentImageTest, AStackStoppedInTheSecondExposureKeepsTheLastFrameAndIts
     // Three "Seconds" 10 frames in "High Res(Interlaced)", stopped during the second exposure of
     // the second frame: the first frame stays the current image and the running sum is not
     // touched by the half-read frame.
+    // At the stop poll after the first frame, that frame is stacked and shown.
     std::vector<uint16_t> sum_after_first;
     CurrentImage first;
-    auto accumulate = camera_hooks.track_accumulate;
-    camera_hooks.track_accumulate = [&] {
-        const int r = accumulate();
-        if (first.samples.empty()) {
+    int frames_left = 0;
+    auto keep_first_frame = [&] {
+        if (no_images < frames_left && first.samples.empty()) {
             first = current_image();
             sum_after_first.assign(trial_int, trial_int + PLANE_SAMPLES);
         }
-        return r;
+        frames_left = no_images;
+    };
+    std::unique_ptr<PollWatch> watch;
+    on_session_ = [&](Services& s) {
+        watch = std::make_unique<PollWatch>(*s.pump, keep_first_frame);
+        s.pump = watch.get();
     };
     camera().record_commands(true);
-    std::string dialog = "command 12\nat 40000 key\npress 129\npress 704\nscroll 111 linedown\nscroll 111 linedown\n";
+    std::string dialog =
+        "command ZR_Control\nat 40000 key\npress 129\npress 704\nscroll 111 linedown\nscroll 111 linedown\n";
     for (int i = 1; i < 10; ++i)
         dialog += "scroll 104 linedown\n";
     run_script(dialog + "press 1\n");
+    on_session_ = nullptr;
     ASSERT_EQ(reads(2), 3) << transcript();
     ASSERT_FALSE(first.samples.empty());
     EXPECT_TRUE(current_image() == first);

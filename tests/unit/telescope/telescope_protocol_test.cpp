@@ -2,10 +2,12 @@
 
 #include "files/settings_file.h"
 
+#include "commands/command_ids.h"
 #include "commands/commands.h"
 #include "commands/messages.h"
 #include "files/settings_values.h"
 #include "telescope/telescope_protocol.h"
+#include "platform/file_system.h"
 #include "platform/services.h"
 #include "support/serial_recorder.h"
 #include "support/fixture.h"
@@ -232,8 +234,8 @@ TEST_F(ProtocolTest, FailedLx200OpenSwitchesToNoneWithMessage36Once)
     ASSERT_NE(first, std::string::npos);
     EXPECT_EQ(t.find("Sorry. No Connection to Telescope", first + 1), std::string::npos);
     // The guiding and telescope commands are disabled from now on.
-    EXPECT_FALSE(command_state(24).enabled);
-    EXPECT_FALSE(command_state(22).enabled);
+    EXPECT_FALSE(command_state(cmd::CmControl).enabled);
+    EXPECT_FALSE(command_state(cmd::CmTrainGuide).enabled);
 }
 
 TEST_F(ProtocolTest, ControlBoxOpenFailureIsNotTakenAsSuccess)
@@ -275,16 +277,21 @@ TEST_F(ProtocolTest, CommCheckOpensOnceAndTrainingMarksTheBox)
 
 TEST_F(ProtocolTest, SettingsAreLoadedBeforeTheFirstOpen)
 {
-    int loads = 0, defaults = 0;
-    telescope_settings_seam() = {[&] { ++loads; return false; }, [&] { ++defaults; }};
+    // No settings file: the first open reports the failed load and writes the values in memory
+    // back as the file.
+    services().files->remove(native(INI_FILE));
+    ASSERT_FALSE(services().files->exists(native(INI_FILE)));
     telescope = 'l';
+    slewx = 7;
     comm_check();
-    EXPECT_EQ(loads, 1);
-    EXPECT_EQ(defaults, 1);
     EXPECT_NE(transcript().find(message_text(20)), std::string::npos);
+    ASSERT_TRUE(services().files->exists(native(INI_FILE)));
+    // The port is open now: the next check loads nothing, so a value changed since stays.
+    slewx = 9;
     comm_check();
-    EXPECT_EQ(loads, 1);
-    telescope_settings_seam() = {};
+    EXPECT_EQ(slewx, 9);
+    ASSERT_EQ(LoadINIFile(), 0);
+    EXPECT_EQ(slewx, 7);
 }
 
 TEST_F(ProtocolTest, ErrorCheckClosesThePortAndLaterBytesAreNotSent)

@@ -1,3 +1,0 @@
-#include "mouse_modes.h"
-
-MouseModeHandlers mouse_modes;
