@@ -48,8 +48,9 @@ package: build
 bench: deps
 	@tools/install-deps.sh bench
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS) -DSKYVANE_BENCH=ON
-	cmake --build $(BUILD) -j$(JOBS) --target skyvane_bench clock_bench
+	cmake --build $(BUILD) -j$(JOBS) --target skyvane_bench skyvane_fits_bench clock_bench
 	$(BUILD)/bench/skyvane_bench
+	$(BUILD)/bench/skyvane_fits_bench
 	$(BUILD)/bench/clock_bench
 
 test-sanitize: test-deps

@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build-sanitize}
-tools/install-deps.sh sanitize
+tools/install-deps.sh sanitize test
 if [ ! -f "$build/CMakeCache.txt" ]; then
     launcher=()
     command -v ccache > /dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)

@@ -3,21 +3,27 @@
 # As root it runs apt-get; otherwise it prints the apt-get line to run and stops.
 set -euo pipefail
 
-# What `make run` needs: building the program and its tests (python3 runs the layer check), and
-# the Qt window.
+# Building and running: the compiler, Qt, the camera's USB libraries, CFITSIO, GoogleTest (the
+# build makes the test programs too) and Python (the build registers the layer check).
 packages=(cmake g++ make pkg-config qt6-base-dev fonts-dejavu-core libgtest-dev libgmock-dev
-          libhidapi-dev libusb-1.0-0-dev python3)
-case "${1:-}" in
-# `make test`: the outside readers the file checks use, the validators of the installed menu
-# entry, metainfo and manual page, and lintian.
-test) packages+=(python3-pil python3-astropy fitsverify libtiff-tools poppler-utils
-                 desktop-file-utils appstream man-db lintian) ;;
-# `make package`: dpkg-shlibdeps finds the libraries the package depends on.
-package) packages+=(dpkg-dev file) ;;
-bench) packages+=(libbenchmark-dev libopencv-dev) ;;
-# The checking build: Clang with its sanitizer and libFuzzer runtimes.
-sanitize) packages+=(clang-14 libclang-rt-14-dev) ;;
-esac
+          libhidapi-dev libusb-1.0-0-dev libcfitsio-dev python3)
+# `make package`: CPack finds the libraries the package depends on with dpkg-shlibdeps and file.
+package_tools=(dpkg-dev file)
+# Groups named on the command line add to them.
+for group in "$@"; do
+    case "$group" in
+    # The tests: the outside programs and libraries that read the files Skyvane writes, the
+    # validators of the installed menu entry, metainfo and manual page, and the package's tools
+    # with lintian.
+    test) packages+=(python3-pil python3-astropy fitsverify siril libtiff-tools poppler-utils
+                     desktop-file-utils appstream man-db lintian "${package_tools[@]}") ;;
+    package) packages+=("${package_tools[@]}") ;;
+    bench) packages+=(libbenchmark-dev libopencv-dev) ;;
+    # The checking build: Clang with its sanitizer and libFuzzer runtimes.
+    sanitize) packages+=(clang-14 libclang-rt-14-dev) ;;
+    *) echo "install-deps.sh: unknown group $group (test, package, bench, sanitize)" >&2; exit 2 ;;
+    esac
+done
 
 missing=()
 for p in "${packages[@]}"; do

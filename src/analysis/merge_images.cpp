@@ -337,7 +337,7 @@ void CmFileComparison()
     Merge_Image();
     switch (load_comparison_file(comparison.fred3)) {
     case 11: messages(45); break;
-    case 12: messages(46); break;
+    case 12: plane_file_refusal.empty() ? messages(46) : messages(50, plane_file_refusal); break;
     default: comparison_loaded = 1; break;
     }
     load_comparison = 0;

@@ -10,11 +10,13 @@
 #include "platform/services.h"
 #include "settings_file.h"
 #include "settings_values.h"
+#include "standard_fits_writer.h"
 #include "store/planes.h"
 
 std::time_t start_exp = 0;
 std::time_t end_exp = 0;
 const char* const auto_save_name = "IMG";
+int64_t start_exp_ms = 0;
 
 namespace {
 constexpr unsigned LAST_NUMBER = 65530;
@@ -26,6 +28,7 @@ void reset_autosave_state()
 {
     start_exp = 0;
     end_exp = 0;
+    start_exp_ms = 0;
 }
 
 std::time_t calendar_now()
@@ -51,6 +54,29 @@ void stamp_mid_exposure()
     FITS_Time = time;
 }
 
+int64_t ut_now_ms()
+{
+    const int64_t utc = services().clock->utc_ms();
+    if (FITS_Diff == 0)
+        return utc;
+    const int64_t millis = ((utc % 1000) + 1000) % 1000;
+    return static_cast<int64_t>(calendar_now()) * 1000 + millis;
+}
+
+void stamp_exposure_start()
+{
+    const int64_t ms = start_exp_ms != 0 ? start_exp_ms : ut_now_ms();
+    const std::time_t seconds = static_cast<std::time_t>(ms / 1000);
+    std::tm ut {};
+    gmtime_r(&seconds, &ut);
+    char date[32], time[32];
+    std::snprintf(date, sizeof date, "%04d-%02d-%02d", ut.tm_year + 1900, ut.tm_mon + 1, ut.tm_mday);
+    std::snprintf(time, sizeof time, "%02d:%02d:%02d", ut.tm_hour, ut.tm_min, ut.tm_sec);
+    FITS_Date = date;
+    FITS_Time = time;
+    FITS_Millis = static_cast<int>(ms % 1000);
+}
+
 std::string auto_save_file(unsigned number)
 {
     return auto_save_dir + "\\" + auto_save_name + std::to_string(number) + ".FIT";
@@ -59,7 +85,12 @@ std::string auto_save_file(unsigned number)
 int auto_save(const uint16_t* fredptr)
 {
     set_time_zone_rule();
-    stamp_mid_exposure();
+    // A standard file carries the start of the exposure, stamped when the frame was shown; an
+    // image that has no observation date (the start-up image, say) gets the moment of saving.
+    if (!fits_standard_wanted())
+        stamp_mid_exposure();
+    else if (FITS_Date.empty())
+        stamp_exposure_start();
     // Never overwrite an autosaved frame: after the wrap, or with a lost settings file, the
     // number moves on to the next free one.
     FileSystem& fs = *services().files;

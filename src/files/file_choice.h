@@ -7,11 +7,12 @@
 
 extern int Filter_Index;   // 1 "Halvoran (~*.)", 2 FITS, 3 all files
 
-constexpr const char* FILTER_OPEN = "Halvoran (~*.)|~*.*|FITS files|*.FIT|All Files|*.*|";
-constexpr const char* FILTER_SAVE_QV = "Halvoran (~*.)|~*.*|FITs files|*.FIT|All Files(*.*)|*.*|";
+// FITS files under any of their three extensions (the dialogs match names in any case).
+constexpr const char* FILTER_OPEN = "Halvoran (~*.)|~*.*|FITS files|*.FIT;*.FITS;*.FTS|All Files|*.*|";
+constexpr const char* FILTER_SAVE_QV = "Halvoran (~*.)|~*.*|FITs files|*.FIT;*.FITS;*.FTS|All Files(*.*)|*.*|";
 constexpr const char* FILTER_SAVE_TIF = "Tiff file (*.TIF)|*.TIF|All Files(*.*)|*.*|";
-constexpr const char* FILTER_SAVE_FITS = "FITS file (*.FIT)|*.FIT|All Files(*.*)|*.*|";
-constexpr const char* FILTER_CHOOSE = "Halvoran (~*.)|~*.*|FITS files|*.FIT|All Files(*.*)|*.*|";
+constexpr const char* FILTER_SAVE_FITS = "FITS file (*.FIT, *.FITS, *.FTS)|*.FIT;*.FITS;*.FTS|All Files(*.*)|*.*|";
+constexpr const char* FILTER_CHOOSE = "Halvoran (~*.)|~*.*|FITS files|*.FIT;*.FITS;*.FTS|All Files(*.*)|*.*|";
 
 struct ChosenFile {
     std::string path;      // native path of the file as the dialog returned it

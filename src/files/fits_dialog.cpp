@@ -10,6 +10,8 @@
 #include "raw_file.h"
 #include "settings_file.h"
 #include "settings_values.h"
+#include "platform/side_settings.h"
+#include "standard_fits_writer.h"
 #include "utf8_text.h"
 
 namespace {
@@ -18,6 +20,7 @@ enum {
     ID_COMMENTS = 106, ID_HISTORY = 107, ID_EIGHTBIT = 108, ID_ORIGIN = 109, ID_TIME = 110,
     ID_HOURS = 111, ID_HOURS_SHOWN = 112, ID_FOCAL = 113, ID_APERTURE = 114, ID_FILTER = 115,
     ID_EXPOSURE = 116, ID_SBIG = 117,
+    ID_STANDARD = 9600,   // "Standard FITS header": the side setting fits_standard
 };
 
 std::vector<ControlSpec> fits_controls()
@@ -52,6 +55,8 @@ std::vector<ControlSpec> fits_controls()
     y += 30;
     c.push_back({ID_EIGHTBIT, ControlKind::CheckBox, "8 bit integer (16 bit default)", 10, y, 250, 20});
     c.push_back({ID_SBIG, ControlKind::CheckBox, "Unsigned Integer Format", 265, y, 200, 20});
+    y += 26;
+    c.push_back({ID_STANDARD, ControlKind::CheckBox, "Standard FITS header", 10, y, 250, 20});
     y += 32;
     c.push_back({IDOK, ControlKind::DefaultButton, "Continue", 120, y, 90, 26});
     c.push_back({IDCANCEL, ControlKind::Button, "Abort", 260, y, 90, 26});
@@ -73,7 +78,7 @@ std::string field_text(const std::string& text, size_t max)
 }
 }
 
-TFITSDialog::TFITSDialog() : Dialog(RESOURCE, "FITS DETAILS", 480, 560, fits_controls())
+TFITSDialog::TFITSDialog() : Dialog(RESOURCE, "FITS DETAILS", 480, 586, fits_controls())
 {
     // Only the arrows step the hours; any other scroll action puts the bar back on the value.
     on_scroll(ID_HOURS, [this](ScrollCode code, int) {
@@ -91,6 +96,7 @@ TFITSDialog::TFITSDialog() : Dialog(RESOURCE, "FITS DETAILS", 480, 560, fits_con
                                      }});
     on_click(ID_EIGHTBIT, [this] { Set8bit(); });
     on_click(ID_SBIG, [this] { SetSBIG(); });
+    on_click(ID_STANDARD, [this] { SetStandard(); });
 }
 
 void TFITSDialog::SetupWindow()
@@ -124,6 +130,7 @@ void TFITSDialog::ShowValues()
     SetText(ID_HOURS_SHOWN, std::to_string(time_value));
     SetCheck(ID_EIGHTBIT, eightbit ? 1 : 0);
     SetCheck(ID_SBIG, FITS_SBIG ? 1 : 0);
+    SetCheck(ID_STANDARD, fits_standard_wanted() ? 1 : 0);
 }
 
 void TFITSDialog::DecrementHr()
@@ -149,6 +156,14 @@ void TFITSDialog::Set8bit()
 void TFITSDialog::SetSBIG()
 {
     FITS_SBIG = FITS_SBIG ? 0 : 1;
+    ShowValues();
+}
+
+// Like the other check boxes the change is in effect at once and reaches the disk with the next
+// save of the settings.
+void TFITSDialog::SetStandard()
+{
+    side_settings().set_bool("fits_standard", !fits_standard_wanted());
     ShowValues();
 }
 

@@ -18,6 +18,7 @@ private:
     void IncrementHr();
     void Set8bit();
     void SetSBIG();
+    void SetStandard();
     void EndDialog();
 };
 

@@ -7,6 +7,7 @@
 #include "platform/paths.h"
 #include "platform/services.h"
 #include "settings_values.h"
+#include "standard_fits_writer.h"
 #include "store/flags.h"
 #include "store/geometry.h"
 #include "store/history.h"
@@ -19,6 +20,9 @@ double FITS_Exptime = 0.0;
 double FITS_Pixwidth = 0.0;
 double FITS_Pixheight = 0.0;
 int eightbit = 0;
+int FITS_Millis = 0;
+std::string FITS_Imagetyp = "Light Frame";
+SkyPointing FITS_Pointing;
 
 namespace {
 constexpr int QUOTED_VALUE = 68;   // columns 12 to 79 of a card
@@ -49,6 +53,9 @@ void reset_fits_state()
     FITS_Pixwidth = 0.0;
     FITS_Pixheight = 0.0;
     eightbit = 0;
+    FITS_Millis = 0;
+    FITS_Imagetyp = "Light Frame";
+    FITS_Pointing = {};
 }
 
 std::string fits_card(const std::string& text)
@@ -111,6 +118,9 @@ int SaveFITSFile(const std::string& fileTitle, const uint16_t* fredptr, const st
 {
     FileSystem& fs = *services().files;
     fs.make_directories(services().paths->native(auto_save_dir));
+    if (fits_standard_wanted())
+        return save_standard_fits(services().paths->native(fileTitle), fredptr, obj, obs, date, tel, ins, com, his,
+                                  eight_bit);
 
     std::string h = fits_header(eight_bit);
     h += quoted_card("OBJECT  = '", obj);
@@ -175,6 +185,24 @@ int SaveFITSFile(const std::string& fileTitle, const uint16_t* fredptr, const st
                 return 1;
     }
     return writer->commit() ? 0 : 1;
+}
+
+bool is_own_fits_layout(const uint8_t* data, size_t size)
+{
+    const bool own_length = static_cast<int64_t>(size) == FITS_BINNED_LENGTH || static_cast<int64_t>(size) == FITS_FULL_LENGTH;
+    return own_length && is_own_fits_header(data, size);
+}
+
+bool is_own_fits_header(const uint8_t* data, size_t size)
+{
+    // The fixed header ends at card 45; any other FITS header that happens to have one of the two
+    // lengths ends elsewhere. (A header without an END card is taken as the program's own, whose
+    // reader does not look for it.)
+    const std::string end_card = fits_card("END");
+    for (size_t card = 0; card < FITS_CARDS && (card + 1) * FITS_CARD <= size; ++card)
+        if (std::memcmp(data + card * FITS_CARD, end_card.data(), FITS_CARD) == 0)
+            return card == 44;
+    return true;
 }
 
 int fits_offset(const uint8_t* card36)
@@ -257,6 +285,9 @@ void ClearFITSInfo()
     FITS_Focallen = 0.0;
     FITS_Aperture = 0.0;
     FITS_Exptime = 0.0;
+    FITS_Millis = 0;
+    FITS_Imagetyp = "Light Frame";
+    FITS_Pointing = {};
 }
 
 int LoadFITSFile(const std::string& fileTitle, int oldfile, uint16_t* fredptr)
@@ -270,6 +301,12 @@ int LoadFITSFile(const std::string& fileTitle, int oldfile, uint16_t* fredptr)
     if (const int result = parse_fits_file(*file, fits); result != 0)
         return result;
 
+    apply_fits_image(fits, fredptr);
+    return 0;
+}
+
+void apply_fits_image(const FitsImage& fits, uint16_t* fredptr)
+{
     ClearFITSInfo();
     set_frame_geometry(fits.binned != 0);
     FITS_Obj = fits.obj;
@@ -290,6 +327,8 @@ int LoadFITSFile(const std::string& fileTitle, int oldfile, uint16_t* fredptr)
     FITS_Focallen = fits.focallen;
     FITS_Aperture = fits.aperture;
     FITS_Filter = fits.filter;
+    FITS_Millis = fits.millis;
+    FITS_Imagetyp = fits.image_type;
+    FITS_Pointing = fits.pointing;
     std::copy(fits.samples.begin(), fits.samples.end(), fredptr);
-    return 0;
 }

@@ -17,6 +17,14 @@ extern double FITS_Exptime;
 extern double FITS_Pixwidth;
 extern double FITS_Pixheight;
 extern int eightbit;              // the next "Save as FITS" writes 8-bit data
+// Details only standard files carry ("Standard FITS header", fits_standard in the side settings).
+extern int FITS_Millis;           // milliseconds of the observation time FITS_Time, 0..999
+extern std::string FITS_Imagetyp; // "Light Frame", "Dark Frame" or "Flat Frame"
+struct SkyPointing {
+    bool known = false;
+    double ra_deg = 0, dec_deg = 0;
+};
+extern SkyPointing FITS_Pointing; // where the mount pointed when the exposure started
 
 constexpr int FITS_CARD = 80;
 constexpr int FITS_CARDS = 72;
@@ -56,8 +64,13 @@ struct FitsImage {
     std::string his, com, filter;
     int sbig = 0;
     double pixwidth = 0, pixheight = 0, exptime = 0, focallen = 0, aperture = 0;
+    int millis = 0;
+    std::string image_type = "Light Frame";
+    SkyPointing pointing;
     std::vector<uint16_t> samples;     // width x height
 };
+// Makes IMAGE the current image: its geometry, samples (into FREDPTR) and details.
+void apply_fits_image(const FitsImage& image, uint16_t* fredptr);
 // Checks the header and converts the data. Result 0, 1 (short file), 2 (not this program's
 // 16-bit layout, or NAXIS1/NAXIS2 disagree with the length).
 int parse_fits_file(const Bytes& file, FitsImage& out);
@@ -66,6 +79,13 @@ int parse_fits_file(const Bytes& file, FitsImage& out);
 int LoadFITSFile(const std::string& fileTitle, int oldfile, uint16_t* fredptr);
 // Empties the details of the current image (the history rows too).
 void ClearFITSInfo();
+
+// True when DATA has one of the two lengths of the program's own files and its header is not one
+// that ends anywhere but in card 45 (where the fixed header has its END); such a file is read by
+// the rules above and never by the standard reader.
+bool is_own_fits_layout(const uint8_t* data, size_t size);
+// The same for the first SIZE bytes of a file, whatever its length.
+bool is_own_fits_header(const uint8_t* data, size_t size);
 
 // Offset of card 36: 0 when it is the unsigned BZERO card, else 32768.
 int fits_offset(const uint8_t* card36);

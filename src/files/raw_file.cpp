@@ -22,6 +22,7 @@
 #include "store/planes.h"
 #include "tiff_file.h"
 #include "fits_dialog.h"
+#include "standard_fits_reader.h"
 
 std::string lastfile;
 std::string file_name;
@@ -68,16 +69,43 @@ public:
 };
 }
 
+namespace {
+// A FITS file that is not of this program's fixed layout: read with the standard reader. False
+// (with the reason shown) when it was refused; nothing has changed then.
+bool load_standard_fits(const std::string& native_path)
+{
+    static FitsImage fits;   // kept: the next frame needs no new memory
+    std::string refusal;
+    if (!read_standard_fits(native_path, fits, refusal)) {
+        messages(50, refusal);
+        return false;
+    }
+    apply_fits_image(fits, image.fred3);
+    return true;
+}
+
+// The first bytes of a file: enough to tell a FITS file and the program's own layout.
+std::optional<Bytes> file_start(const std::string& native_path)
+{
+    return services().files->read(native_path, FITS_HEADER_BYTES);
+}
+}
+
 bool load_zr_file(const std::string& caption_name, const std::string& native_path)
 {
     WaitCursor wait(*services().desktop);
     FileSystem& fs = *services().files;
     const auto length = fs.size(native_path);
-    if (!length || !is_known_length(*length)) {
+    const auto start = length ? file_start(native_path) : std::nullopt;
+    const bool fits = start && (looks_like_fits(start->data(), start->size()) || looks_like_gzip(start->data(), start->size()));
+    const bool fixed_fits_length = length && (*length == FITS_BINNED_LENGTH || *length == FITS_FULL_LENGTH);
+    if (fits && !(fixed_fits_length && is_own_fits_header(start->data(), start->size()))) {
+        if (!load_standard_fits(native_path))
+            return false;
+    } else if (!length || !is_known_length(*length)) {
         messages(41);
         return false;
-    }
-    if (*length == FITS_BINNED_LENGTH || *length == FITS_FULL_LENGTH) {
+    } else if (fixed_fits_length) {
         switch (LoadFITSFile(native_path, 3, image.fred3)) {
         case 0: break;
         case 2: messages(14); return false;
@@ -146,7 +174,13 @@ int LoadZRTempFile(const std::string& name)
     switch (trial_load(trial.fred2, trial.fred3, name)) {
     case 0: return 0;
     case 1: messages(11); return 1;
-    default: messages(12); return 1;
+    default:
+        // A standard FITS file refused says what it is; anything else is no valid file at all.
+        if (!plane_file_refusal.empty())
+            messages(50, plane_file_refusal);
+        else
+            messages(12);
+        return 1;
     }
 }
 

@@ -8,6 +8,7 @@
 #include "platform/message_box.h"
 #include "platform/paths.h"
 #include "platform/services.h"
+#include "platform/side_settings.h"
 #include "settings_values.h"
 #include "store/flags.h"
 #include "utf8_text.h"
@@ -132,6 +133,14 @@ private:
     bool ok_ = true;
 };
 
+// The side settings file in the folder of the record PATH.
+std::string side_file_beside(const std::string& path)
+{
+    const size_t slash = path.find_last_of("\\/");
+    const std::string side_name = "Skyvane.conf";
+    return slash == std::string::npos ? side_name : path.substr(0, slash + 1) + side_name;
+}
+
 bool is_direction_set(char a, char b, char first, char second)
 {
     return (a == first && b == second) || (a == second && b == first);
@@ -192,6 +201,8 @@ int SaveINIFile(const std::string& path)
     auto writer = fs.create(services().paths->native(path));
     if (!writer || !writer->write(record.data(), record.size()) || !writer->commit())
         return 3;
+    if (!save_side_settings(side_file_beside(path)))
+        return 3;
     set_time_zone_rule();
     return 0;
 }
@@ -205,6 +216,8 @@ int LoadINIFile(const std::string& path)
             return SaveINIFile(path);
         return 2;
     }
+    // The side file first, so that a rewrite of the record below keeps what it holds.
+    load_side_settings(side_file_beside(path));
     // The record and nothing more: a longer file is read up to the record's end.
     const auto data = fs.read(services().paths->native(path), INI_LENGTH);
     if (!data)

@@ -21,8 +21,11 @@ Bytes settings_record();
 // after it is taken), 3 a field failed its check and the rewrite failed. A field that fails its
 // check keeps its previous value, the rest is still read, then the file is rewritten from the
 // values. An aperture or focal length that is no finite number keeps its previous value.
+// The side settings file "Skyvane.conf" in the same folder is read first (platform/side_settings.h);
+// it has no part in the result.
 int LoadINIFile(const std::string& path = INI_FILE);
-// Writes the settings: 0 written, 3 failed (the previous file stays).
+// Writes the settings and the side settings file beside them: 0 written, 3 failed (the previous
+// file stays).
 int SaveINIFile(const std::string& path = INI_FILE);
 
 // The autosave directory from the sub-folder name.

@@ -1,5 +1,7 @@
 #include "settings_values.h"
 
+#include "platform/side_settings.h"
+
 int auto_save_num;
 int FITS_Diff;
 char fast_par;
@@ -70,4 +72,5 @@ void reset_settings_values()
     Debug_Mode = 0;
     auto_save_subdir.clear();
     auto_save_dir = "c:\\AUTOSAVE";
+    side_settings() = SideSettings{};
 }

@@ -37,5 +37,6 @@ extern int Debug_Mode;           // debug information while guiding
 extern std::string auto_save_subdir;
 extern std::string auto_save_dir;   // "c:\AUTOSAVE\" + sub-folder, or "c:\AUTOSAVE"
 
-// Restores every value above to its start-up value.
+// Restores every value above, and the side settings (platform/side_settings.h), to its start-up
+// value.
 void reset_settings_values();

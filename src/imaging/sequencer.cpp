@@ -15,6 +15,9 @@
 #include "display/window_display.h"
 #include "files/autosave.h"
 #include "files/fits_file.h"
+#include "files/plane_file.h"
+#include "files/standard_fits_writer.h"
+#include "telescope/telescope_protocol.h"
 #include "files/settings_file.h"
 #include "files/settings_values.h"
 #include "guiding/info_dialog.h"
@@ -483,13 +486,13 @@ void calibrate()
     if (darkframe_remove) {
         const int r = auto_remove(darkframe_loaded, DarkFileName, image.fred3, undo.fred3);
         if (r == 11) messages(3);
-        else if (r == 12) messages(4);
+        else if (r == 12) plane_file_refusal.empty() ? messages(4) : messages(50, plane_file_refusal);
         else darkframe_loaded = darkframe_applied = 1;
     }
     if (flatfield_remove) {
         const int r = auto_flatfield(flatfield_loaded, FlatFileName, image.fred3, save.fred3);
         if (r == 11) messages(5);
-        else if (r == 12) messages(6);
+        else if (r == 12) plane_file_refusal.empty() ? messages(6) : messages(50, plane_file_refusal);
         else flatfield_loaded = flatfield_applied = 1;
     }
 }
@@ -628,6 +631,21 @@ void end_command(Sequence& seq)
     interlaced_line = 0;
 }
 
+// What a standard FITS file says of the exposure: its start to the millisecond, its type, and
+// where an LX200 mount pointed.
+void note_exposure_start()
+{
+    start_exp = calendar_now();
+    if (!fits_standard_wanted())
+        return;
+    start_exp_ms = ut_now_ms();
+    FITS_Imagetyp = selfguiding_darkframe ? "Dark Frame" : "Light Frame";
+    FITS_Pointing = {};
+    double ra = 0, dec = 0;
+    if (read_pointing(ra, dec))
+        FITS_Pointing = {true, ra, dec};
+}
+
 // The frames of the sequence; false when self-guiding could not start or ended during an
 // exposure, which ends the command at once.
 bool run_frames(Sequence& seq)
@@ -635,7 +653,7 @@ bool run_frames(Sequence& seq)
     Next next = Next::ContinuousFrame;
     while (next != Next::End) {
         if (next == Next::ContinuousFrame)
-            start_exp = calendar_now();
+            note_exposure_start();
         if (!take_frame(seq))
             return false;
         next = after_frame(seq);
@@ -675,6 +693,8 @@ void ZR_Control()
 void CmShowImage()
 {
     end_exp = calendar_now();
+    if (fits_standard_wanted())
+        stamp_exposure_start();
     history_clear();
     if (darkframe_remove && darkframe_applied)
         history_append("Dark Frame Subtracted");

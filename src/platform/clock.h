@@ -20,6 +20,8 @@ public:
     virtual void spend(int64_t ms) = 0;
     // Local wall-clock calendar time at this moment.
     virtual std::tm local_time() const = 0;
+    // Universal time at this moment in milliseconds since 1970, by the computer's time zone.
+    virtual int64_t utc_ms() const = 0;
 
     // Returns once ticks() has reached DEADLINE, reading the clock at least once. Every wait of
     // the program goes through here: the real clock sleeps instead of spinning a core.

@@ -49,3 +49,9 @@ std::tm QtClock::local_time() const
     localtime_r(&now, &result);
     return result;
 }
+
+int64_t QtClock::utc_ms() const
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}

@@ -13,6 +13,7 @@ public:
     // between sleeps of at most one millisecond.
     void spend(int64_t ms) override;
     std::tm local_time() const override;
+    int64_t utc_ms() const override;
 
 protected:
     // Sleeps to the deadline; with a step, in slices of at most a millisecond between steps.

@@ -16,6 +16,7 @@ public:
     int64_t now_us() const override { return now_; }
     void spend(int64_t ms) override { if (ms > 0) now_ += ms * 1000; }
     std::tm local_time() const override;
+    int64_t utc_ms() const override { return static_cast<int64_t>(start_) * 1000 + now_ / 1000; }
 
     void advance_to_us(int64_t us) { if (us > now_) now_ = us; }
 

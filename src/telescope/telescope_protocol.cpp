@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 
 #include "commands/messages.h"
 #include "files/settings_file.h"
@@ -385,4 +386,66 @@ void GetInfo()
     puts_text("#:LI#");
     wait_ms(200);
     read_reply(false);
+}
+
+namespace {
+// A reply up to its '#': the text before it, nothing when it did not come within 500 ms.
+std::optional<std::string> reply_to(const std::string& command)
+{
+    rx_clear();
+    puts_text(command);
+    std::string text;
+    const int64_t give_up = now_ms() + 500;
+    while (now_ms() < give_up && text.size() < 32) {
+        const std::string got = take(1);
+        if (got.empty())
+            continue;
+        if (got[0] == '#')
+            return text;
+        text += got;
+    }
+    return std::nullopt;
+}
+}
+
+bool parse_lx200_ra(const std::string& text, double& deg)
+{
+    int h = 0, m = 0, s = 0, tenths = 0;
+    char tail = 0;
+    if (std::sscanf(text.c_str(), "%2d:%2d:%2d%c", &h, &m, &s, &tail) == 3)
+        ;
+    else if (std::sscanf(text.c_str(), "%2d:%2d.%1d%c", &h, &m, &tenths, &tail) == 3)
+        s = tenths * 6;
+    else
+        return false;
+    if (h < 0 || h > 23 || m < 0 || m > 59 || s < 0 || s > 59)
+        return false;
+    deg = (h + m / 60.0 + s / 3600.0) * 15.0;
+    return true;
+}
+
+bool parse_lx200_dec(const std::string& text, double& deg)
+{
+    if (text.size() < 6 || (text[0] != '+' && text[0] != '-'))
+        return false;
+    int d = 0, m = 0, s = 0, consumed = 0;
+    char mark = 0, mark2 = 0;
+    const char* rest = text.c_str() + 1;
+    if (std::sscanf(rest, "%2d%c%2d%n", &d, &mark, &m, &consumed) != 3)
+        return false;
+    if (rest[consumed] != 0 && (std::sscanf(rest + consumed, "%c%2d", &mark2, &s) != 2 || (mark2 != ':' && mark2 != '\'')))
+        return false;
+    if (d > 90 || m > 59 || s > 59 || (mark != '*' && mark != ':' && static_cast<unsigned char>(mark) != 0xdf))
+        return false;
+    deg = (d + m / 60.0 + s / 3600.0) * (text[0] == '-' ? -1 : 1);
+    return deg >= -90 && deg <= 90;
+}
+
+bool read_pointing(double& ra_deg, double& dec_deg)
+{
+    if (!comfound || telescope != 'l')
+        return false;
+    const auto ra = reply_to("#:GR#");
+    const auto dec = ra ? reply_to("#:GD#") : std::nullopt;
+    return ra && dec && parse_lx200_ra(*ra, ra_deg) && parse_lx200_dec(*dec, dec_deg);
 }

@@ -44,6 +44,12 @@ void stop_focus();
 char move_telescope(char type, short number);
 char move_to_coord(short number, short set_RAmin, short set_Decdeg, short set_Decmin);
 void GetInfo();
+// Where an LX200 mount on the open port points (":GR#" and ":GD#", in either the low or the high
+// precision of their replies): false when no LX200 port is open or the mount gave no answer.
+bool read_pointing(double& ra_deg, double& dec_deg);
+// The reply texts as degrees: "HH:MM.T" or "HH:MM:SS", "sDD*MM" or "sDD*MM:SS" (also with ' or :).
+bool parse_lx200_ra(const std::string& text, double& deg);
+bool parse_lx200_dec(const std::string& text, double& deg);
 
 // The select and run bytes of the control box for a direction letter (0 for none).
 unsigned char cb_select_byte(char letter);

@@ -15,6 +15,7 @@
 #include <QStatusBar>
 #include <QTextBrowser>
 
+#include "commands/command_ids.h"
 #include "commands/commands.h"
 #include "platform/desktop.h"
 #include "platform/dialog.h"
@@ -293,7 +294,7 @@ TEST_F(DesktopTest, WindowsOpenWhollyOnTheScreen)
 
 TEST_F(DesktopTest, StatusBarShowsTheSampleUnderThePointer)
 {
-    dispatch_command(118);   // the first refresh: a bitmap to point at
+    dispatch_command(cmd::CmColPal);   // the first refresh: a bitmap to point at
     pump_for(20);
     auto* readout = frame().statusBar()->findChild<QLabel*>("pointer_readout");
     ASSERT_NE(readout, nullptr);
@@ -305,7 +306,7 @@ TEST_F(DesktopTest, StatusBarShowsTheSampleUnderThePointer)
     };
     move({10, 20});
     EXPECT_TRUE(readout->text().startsWith("X 10  Y 20  Value ")) << readout->text().toStdString();
-    dispatch_command(123);   // enlarged by half: window 300, 300 is sample 200, 200
+    dispatch_command(cmd::CmBig);   // enlarged by half: window 300, 300 is sample 200, 200
     move({300, 300});
     EXPECT_TRUE(readout->text().startsWith("X 200  Y 200  Value ")) << readout->text().toStdString();
     QEvent leave(QEvent::Leave);

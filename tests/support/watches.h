@@ -35,6 +35,7 @@ public:
     int64_t now_us() const override { return clock_.now_us(); }
     void spend(int64_t ms) override { clock_.spend(ms); }
     std::tm local_time() const override { return clock_.local_time(); }
+    int64_t utc_ms() const override { return clock_.utc_ms(); }
 
 protected:
     // A wait reads the clock as a busy loop would, so the callback sees every read.

@@ -213,7 +213,7 @@ TEST_F(ArithmeticTest, MenuCommandsReadThePartnerThroughTheChooser)
                "command Subtract_Image\nchoose \"c:\\\\cal\\\\dark\"\n"
                "command Average_Image\nchoose \"c:\\\\cal\\\\dark\"\n"
                "command Subtract_Image\nchoose cancel\n");
-    EXPECT_NE(transcript().find("filedialog open \"Halvoran (~*.)|~*.*|FITS files|*.FIT|All Files(*.*)|*.*|\" -> "
+    EXPECT_NE(transcript().find("filedialog open \"Halvoran (~*.)|~*.*|FITS files|*.FIT;*.FITS;*.FTS|All Files(*.*)|*.*|\" -> "
                                 "\"c:\\\\cal\\\\flat\"\nopen 6 \"FLAT FIELD PROGRESS\"\nclose 6 2\n"),
               std::string::npos)
         << transcript();

@@ -88,7 +88,7 @@ TEST_F(ComparisonTest, CommandRecordsThePathAndReportsFailures)
     run_script("command CmFileComparison\nchoose \"c:\\\\images\\\\cmp.qv\"\n");
     EXPECT_EQ(comparison_loaded, 1);
     EXPECT_EQ(comparison_int[10], 0x1111);
-    EXPECT_NE(transcript().find("filedialog open \"Halvoran (~*.)|~*.*|FITS files|*.FIT|All Files(*.*)|*.*|\""),
+    EXPECT_NE(transcript().find("filedialog open \"Halvoran (~*.)|~*.*|FITS files|*.FIT;*.FITS;*.FTS|All Files(*.*)|*.*|\""),
               std::string::npos);
     EXPECT_EQ(load_comparison, 0);
     // Cancel reads the previous file again; a file of the other geometry is refused.

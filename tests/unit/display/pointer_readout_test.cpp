@@ -2,6 +2,7 @@
 // geometry, in the focus frame while the window shows it, and nothing off the image.
 #include <gtest/gtest.h>
 
+#include "commands/command_ids.h"
 #include "commands/commands.h"
 #include "display/pointer_readout.h"
 #include "display/window_display.h"
@@ -39,18 +40,18 @@ TEST_F(PointerReadoutTest, FindsTheSampleInEveryView)
     EXPECT_EQ(at(376, 10), std::pair(-1, -1));
     EXPECT_EQ(at(10, 290), std::pair(-1, -1));
     // enlarged by half: 300, 300 is sample 200, 200
-    dispatch_command(123);
+    dispatch_command(cmd::CmBig);
     EXPECT_EQ(at(300, 300), std::pair(200, 200));
     EXPECT_EQ(at(562, 434), std::pair(375, 289));
     EXPECT_EQ(at(563, 434), std::pair(-1, -1));   // the enlargement's last column is past the row
     // resampled to 564 x 452
-    dispatch_command(303);
+    dispatch_command(cmd::CmGeo);
     EXPECT_EQ(at(3, 3), std::pair(2, 1));
     EXPECT_EQ(at(563, 451), std::pair(375, 289));
     EXPECT_EQ(at(564, 0), std::pair(-1, -1));
     // fitted to the 702 x 400 client area (the resampled bitmap stretched): its far corner is the
     // image's
-    dispatch_command(301);
+    dispatch_command(cmd::CmFit);
     EXPECT_EQ(at(0, 0), std::pair(0, 0));
     EXPECT_EQ(at(701, 399), std::pair(375, 289));
     EXPECT_EQ(at(351, 200), std::pair(188, 145));

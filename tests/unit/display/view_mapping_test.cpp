@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "commands/command_ids.h"
 #include "commands/commands.h"
 #include "display/view_mapping.h"
 #include "display/window_display.h"
@@ -149,8 +150,8 @@ TEST_F(ViewMappingTest, FittedResampledBitmapMapsToImageSamples)
         for (int x = 0; x < width1; ++x)
             image_int[y * width1 + x] = column_ramp(x, y);
     image_prepare();
-    dispatch_command(303);
-    dispatch_command(301);
+    dispatch_command(cmd::CmGeo);
+    dispatch_command(cmd::CmFit);
     const View v = current_view();
     ASSERT_EQ(v.mode, ViewMode::Fitted);
     ASSERT_EQ(v.shown_width, 564);

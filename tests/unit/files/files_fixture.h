@@ -14,6 +14,11 @@ protected:
         std::ifstream in(native(name), std::ios::binary);
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
+    std::string bytes_as_text(const std::string& name) const
+    {
+        const auto b = bytes_of(name);
+        return {b.begin(), b.end()};
+    }
     void write_bytes(const std::string& name, const std::vector<uint8_t>& data)
     {
         ASSERT_TRUE(files_.write_all(native(name), data));

@@ -157,15 +157,15 @@ choose "c:\\data\\plain.raw"
 press 1
 )");
     EXPECT_EQ(transcript(),
-              "filedialog save \"Halvoran (~*.)|~*.*|FITs files|*.FIT|All Files(*.*)|*.*|\" -> \"c:\\\\data\\\\Plain.RAW\"\n"
+              "filedialog save \"Halvoran (~*.)|~*.*|FITs files|*.FIT;*.FITS;*.FTS|All Files(*.*)|*.*|\" -> \"c:\\\\data\\\\Plain.RAW\"\n"
               "caption \"Skyvane - plain.raw\"\n"
-              "filedialog save \"Halvoran (~*.)|~*.*|FITs files|*.FIT|All Files(*.*)|*.*|\" -> \"c:\\\\data\\\\plain.raw\"\n"
+              "filedialog save \"Halvoran (~*.)|~*.*|FITs files|*.FIT;*.FITS;*.FTS|All Files(*.*)|*.*|\" -> \"c:\\\\data\\\\plain.raw\"\n"
               "ask \"Save As\" \"plain.raw already exists.\\nDo you want to replace it?\" -> no\n"
-              "filedialog save \"Halvoran (~*.)|~*.*|FITs files|*.FIT|All Files(*.*)|*.*|\" -> cancel\n"
-              "filedialog open \"Halvoran (~*.)|~*.*|FITS files|*.FIT|All Files(*.*)|*.*|\" -> \"c:\\\\data\\\\plain.raw\"\n"
+              "filedialog save \"Halvoran (~*.)|~*.*|FITs files|*.FIT;*.FITS;*.FTS|All Files(*.*)|*.*|\" -> cancel\n"
+              "filedialog open \"Halvoran (~*.)|~*.*|FITS files|*.FIT;*.FITS;*.FTS|All Files(*.*)|*.*|\" -> \"c:\\\\data\\\\plain.raw\"\n"
               "open 9 \"DELETE FILE DIALOG\"\n"
               "close 9 2\n"
-              "filedialog open \"Halvoran (~*.)|~*.*|FITS files|*.FIT|All Files(*.*)|*.*|\" -> \"c:\\\\data\\\\plain.raw\"\n"
+              "filedialog open \"Halvoran (~*.)|~*.*|FITS files|*.FIT;*.FITS;*.FTS|All Files(*.*)|*.*|\" -> \"c:\\\\data\\\\plain.raw\"\n"
               "open 9 \"DELETE FILE DIALOG\"\n"
               "close 9 1\n");
     EXPECT_FALSE(exists("c:\\data\\plain.raw"));

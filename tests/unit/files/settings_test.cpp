@@ -7,6 +7,7 @@
 #include "files/settings_file.h"
 #include "files/settings_values.h"
 #include "files_fixture.h"
+#include "platform/side_settings.h"
 #include "store/flags.h"
 
 namespace {
@@ -322,4 +323,53 @@ TEST_F(FilesTest, DefaultsDialogReportsAnUnreadableSettingsFile)
     EXPECT_NE(transcript().find("message \"Skyvane\" \"Unable to load INI file, please delete and try again\""),
               std::string::npos);
     EXPECT_EQ(bytes_of(INI_FILE).size(), 1258u);   // rewritten from the values
+}
+
+// The side file beside the record: read wherever the record is read, written whenever it is
+// written, with the lines the program does not know kept in their place.
+TEST_F(FilesTest, SideSettingsTravelWithTheRecordAndKeepForeignLines)
+{
+    const std::string text = bytes_as_text(SIDE_SETTINGS_FILE);
+    EXPECT_EQ(text.substr(0, 10), "# Skyvane ");   // the first start wrote a file that says what it is
+
+    std::string by_hand = "# my notes\nindi.port = 7624\nfits_standard = yes\n";
+    write_bytes(SIDE_SETTINGS_FILE, {by_hand.begin(), by_hand.end()});
+    run_script("command 121\npress 1\n");   // the defaults dialog loads, then saves
+    EXPECT_TRUE(side_settings().get_bool("fits_standard", false));
+    EXPECT_EQ(bytes_as_text(SIDE_SETTINGS_FILE), by_hand);
+
+    side_settings().set_bool("fits_standard", false);
+    ASSERT_EQ(SaveINIFile(), 0);
+    EXPECT_EQ(bytes_as_text(SIDE_SETTINGS_FILE), "# my notes\nindi.port = 7624\nfits_standard = 0\n");
+
+    // A record rewritten for a bad field keeps the side file's lines too.
+    by_hand = "fits_standard = 1\nunknown = kept\n";
+    write_bytes(SIDE_SETTINGS_FILE, {by_hand.begin(), by_hand.end()});
+    auto b = bytes_of(INI_FILE);
+    b[26] = 'x';
+    write_bytes(INI_FILE, b);
+    EXPECT_EQ(LoadINIFile(), 0);
+    EXPECT_EQ(bytes_of(INI_FILE)[26], 'n');
+    EXPECT_EQ(bytes_as_text(SIDE_SETTINGS_FILE), by_hand);
+}
+
+TEST_F(FilesTest, SideSettingsFileThatCannotBeTakenChangesNothing)
+{
+    side_settings().set_bool("fits_standard", true);
+    ASSERT_EQ(SaveINIFile(), 0);
+    const std::string saved = bytes_as_text(SIDE_SETTINGS_FILE);
+
+    // Too large: not read at all; the value in effect stays.
+    std::string huge = "fits_standard = 0\n" + std::string(SIDE_SETTINGS_LIMIT, '#');
+    write_bytes(SIDE_SETTINGS_FILE, {huge.begin(), huge.end()});
+    EXPECT_EQ(LoadINIFile(), 0);
+    EXPECT_TRUE(side_settings().get_bool("fits_standard", false));
+
+    // A failed write keeps the previous file and is reported like a failed record.
+    write_bytes(SIDE_SETTINGS_FILE, {saved.begin(), saved.end()});
+    side_settings().set_bool("fits_standard", false);
+    files_.inject({"Skyvane.conf", false, 5, false});
+    EXPECT_EQ(SaveINIFile(), 3);
+    files_.inject({});
+    EXPECT_EQ(bytes_as_text(SIDE_SETTINGS_FILE), saved);
 }
