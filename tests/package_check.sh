@@ -23,7 +23,7 @@ debs=("$work"/deb/skyvane_*.deb)
 deb=${debs[0]}
 
 depends=$(dpkg-deb -f "$deb" Depends)
-for library in libqt6widgets6 libqt6printsupport6 libhidapi-hidraw0 libusb-1.0-0; do
+for library in libqt6widgets6 libqt6printsupport6 libhidapi-hidraw0 libusb-1.0-0 libcfitsio10; do
     [[ "$depends" == *"$library "* ]] || fail "the package does not depend on $library: $depends"
 done
 
