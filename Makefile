@@ -53,7 +53,7 @@ bench: deps
 	$(BUILD)/bench/skyvane_fits_bench
 	$(BUILD)/bench/clock_bench
 
-test-sanitize: test-deps
+test-sanitize: deps
 	SANITIZE_BUILD=$(SANITIZE_BUILD) JOBS=$(JOBS) tools/test-sanitize.sh
 
 fuzz: deps
