@@ -108,7 +108,10 @@ TextRoom text_room(ControlKind kind, const QWidget* widget, const QRect& rect)
 int caption_width(const QWidget* window, const QString& caption)
 {
     QFont title = window->font();
-    title.setPixelSize(0 < title.pixelSize() ? title.pixelSize() * 13 / 10 : title.pixelSize());
+    if (title.pixelSize() > 0)
+        title.setPixelSize(title.pixelSize() * 13 / 10);
+    else
+        title.setPointSizeF(title.pointSizeF() * 1.3);
     title.setBold(true);
     return QFontMetrics(title).horizontalAdvance(caption) + 120;
 }
