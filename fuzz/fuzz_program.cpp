@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/application.h"
+#include "headless/headless_surface.h"
 #include "platform/services.h"
 
 namespace {
@@ -103,7 +104,7 @@ void FuzzProgram::open_session(const std::string& lines)
     auto desktop = std::make_unique<HeadlessDesktop>(*session);
     auto frame = std::make_unique<HeadlessFrame>(*session);
     auto dialogs = std::make_unique<HeadlessDialogHost>(*session);
-    session->attach(frame.get(), desktop.get());
+    session->own_surface(std::make_unique<HeadlessSurface>(frame.get(), desktop.get()));
     Services& s = services();
     s.clock = clock_.get();
     s.pump = pump.get();
