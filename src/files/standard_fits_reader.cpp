@@ -270,8 +270,18 @@ bool parse_standard_fits(const uint8_t* data, size_t size, uint64_t file_size, F
     }
     fitsfile* raw = nullptr;
     int status = 0;
+    // CFITSIO reads a file in memory in whole records of 2880 bytes: a file that ends inside one
+    // is read from a copy padded with zeros, so no read goes past the bytes given.
+    constexpr size_t record = 2880;
+    std::vector<uint8_t> padded;
     void* memory = const_cast<uint8_t*>(data);
     size_t memory_size = size;
+    if (size % record != 0) {
+        padded.assign(data, data + size);
+        padded.resize((size / record + 1) * record, 0);
+        memory = padded.data();
+        memory_size = padded.size();
+    }
     fits_open_memfile(&raw, "image.fits", READONLY, &memory, &memory_size, 0, nullptr, &status);
     if (status != 0) {
         refusal = refused("This FITS file is damaged: its header cannot be read (" + cfitsio_error(status) + ").");

@@ -67,7 +67,7 @@ SideSettings SideSettings::parse(std::string_view text)
         const size_t end = text.find('\n');
         std::string_view line = text.substr(0, end);
         text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-        if (!line.empty() && line.back() == '\r')
+        while (!line.empty() && line.back() == '\r')   // CRLF, and stray CRs at the end
             line.remove_suffix(1);
         Line parsed{{}, {}, std::string(line)};
         const std::string_view content = trim(line);

@@ -88,3 +88,14 @@ TEST(SideSettingsText, SettingChangesOnlyItsLineAndKeepsTheRest)
               "new_key = 42\n");
     EXPECT_EQ(SideSettings::parse(s.text()).text(), s.text());
 }
+
+TEST(SideSettingsText, WrittenTextReadsBackAsItWasWritten)
+{
+    // Line ends of every kind: what the program writes, it reads back line for line.
+    const char* texts[] = {"a = 1\r\n", "fi\r\r\r\r", "a = 1\r\r\nb = 2", "\r\n\r\n", "x\ry = 3\n"};
+    for (const char* text : texts) {
+        SCOPED_TRACE(text);
+        const std::string written = SideSettings::parse(text).text();
+        EXPECT_EQ(SideSettings::parse(written).text(), written);
+    }
+}
