@@ -88,7 +88,7 @@ protected:
         char cloud[128];
         std::snprintf(cloud, sizeof cloud, "sky.cloud_start = %g\nsky.cloud_length = %g\nsky.cloud_transparency = 0\n",
                       start_s, length_s);
-        start(DRIFTING_SKY + cloud);
+        start(STILL_SKY + DRIFTING_SKY + cloud);
         telescope = interface;
         slewdefault = 2;
         star_mask = 8;

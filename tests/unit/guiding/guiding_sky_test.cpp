@@ -51,7 +51,7 @@ protected:
 
 TEST_F(GuidingSkyTest, TrainsRatesAndHoldsTheStarAgainstDriftAndPeriodicError)
 {
-    start(DRIFTING_SKY);
+    start(STILL_SKY + DRIFTING_SKY);
     settings('l');
     picture_and_pick();
     run_script("command 22");
@@ -81,7 +81,7 @@ TEST_F(GuidingSkyTest, TrainsRatesAndHoldsTheStarAgainstDriftAndPeriodicError)
 
 TEST_F(GuidingSkyTest, TrainsDecBacklashAndGuidesThroughDriftReversals)
 {
-    start("seeing_fwhm = 3\n"
+    start(STILL_SKY + "seeing_fwhm = 3\n"
           "mount.guide_rate_x = 2\n"
           "mount.guide_rate_y = 4\n"
           "mount.backlash_y = 3\n"
@@ -116,7 +116,7 @@ std::vector<double> move_times(const std::vector<TruthRow>& rows)
 
 TEST_F(GuidingSkyTest, ControlBoxMakesNoCorrectionWhileACloudHidesTheStarAndRecovers)
 {
-    start(std::string(DRIFTING_SKY) + "sky.cloud_start = 300\nsky.cloud_length = 6\nsky.cloud_transparency = 0\n");
+    start(STILL_SKY + std::string(DRIFTING_SKY) + "sky.cloud_start = 300\nsky.cloud_length = 6\nsky.cloud_transparency = 0\n");
     settings('b');
     picture_and_pick();
     run_script("command 22");
@@ -145,7 +145,7 @@ TEST_F(GuidingSkyTest, ControlBoxMakesNoCorrectionWhileACloudHidesTheStarAndReco
 
 TEST_F(GuidingSkyTest, FlippedMountIsStoppedAsARunawayAndGuidesOnceEastAndWestAreSwapped)
 {
-    start(std::string(DRIFTING_SKY) + "mount.flip_ew = 1\n");
+    start(STILL_SKY + std::string(DRIFTING_SKY) + "mount.flip_ew = 1\n");
     // The rates as typed into the defaults: training this sky reads the 8 px of RA moves as 7
     // (whole pixels) and truncates the rate to 1 px/s.
     slewx = slewy = 2;
@@ -177,7 +177,7 @@ TEST_F(GuidingSkyTest, FlippedMountIsStoppedAsARunawayAndGuidesOnceEastAndWestAr
 
 TEST_F(GuidingSkyTest, SelfGuidedBinnedExposureThroughTheControlBoxHoldsTheStar)
 {
-    start(DRIFTING_SKY);
+    start(STILL_SKY + DRIFTING_SKY);
     settings('b');
     picture_and_pick();
     run_script("command 22");
@@ -208,7 +208,7 @@ TEST_F(GuidingSkyTest, SelfGuidedBinnedExposureThroughTheControlBoxHoldsTheStar)
 
 TEST_F(GuidingSkyTest, TrainingThatMeasuresNoMovementShowsZerosAndStoresRatesOfOne)
 {
-    start("seeing_fwhm = 3\nmount.guide_rate_x = 0\nmount.guide_rate_y = 0\n");
+    start(STILL_SKY + "seeing_fwhm = 3\nmount.guide_rate_x = 0\nmount.guide_rate_y = 0\n");
     slewx = slewy = 5;
     settings('l');
     picture_and_pick();
@@ -224,7 +224,7 @@ TEST_F(GuidingSkyTest, TrainingThatMeasuresNoMovementShowsZerosAndStoresRatesOfO
 
 TEST_F(GuidingSkyTest, AStopDuringTrainingEndsItWithoutResults)
 {
-    start(DRIFTING_SKY);
+    start(STILL_SKY + DRIFTING_SKY);
     slewx = slewy = 7;
     settings('l');
     picture_and_pick();
@@ -239,7 +239,7 @@ TEST_F(GuidingSkyTest, AStopDuringTrainingEndsItWithoutResults)
 
 TEST_F(GuidingSkyTest, MatchingDarkFrameTakesHalfTheGuideFramesWithoutCorrections)
 {
-    start(DRIFTING_SKY);
+    start(STILL_SKY + DRIFTING_SKY);
     settings('b');
     exp_value = 60;
     save_settings();
@@ -255,7 +255,7 @@ TEST_F(GuidingSkyTest, MatchingDarkFrameTakesHalfTheGuideFramesWithoutCorrection
 
 TEST_F(GuidingSkyTest, SelfGuidedHighResolutionExposureSwitchesTheGuideFieldAtHalfTime)
 {
-    start(DRIFTING_SKY);
+    start(STILL_SKY + DRIFTING_SKY);
     settings('b');
     picture_and_pick();
     run_script("command 22");
@@ -279,7 +279,7 @@ TEST_F(GuidingSkyTest, SelfGuidedHighResolutionExposureSwitchesTheGuideFieldAtHa
 
 TEST_F(GuidingSkyTest, TrainingAfterAPickOnABinnedImageMeasuresAtTheBinnedPosition)
 {
-    start(DRIFTING_SKY);
+    start(STILL_SKY + DRIFTING_SKY);
     settings('l');
     picture_and_pick(60000, 200);   // full-frame x above 400: outside the binned image unless halved
     ASSERT_GT(pick_xcent, BINNED_WIDTH);
@@ -291,7 +291,7 @@ TEST_F(GuidingSkyTest, TrainingAfterAPickOnABinnedImageMeasuresAtTheBinnedPositi
 
 TEST_F(GuidingSkyTest, SelfGuidingWithoutAPickedStarIsRefusedAndTakesNoExposure)
 {
-    start(DRIFTING_SKY);
+    start(STILL_SKY + DRIFTING_SKY);
     settings('b');
     run_script("command 9902\ncommand 12\npress 135\npress 705\npress 1\n");
     EXPECT_NE(transcript().find("\"You must first take an image and pick a star\""), std::string::npos) << transcript();
@@ -302,7 +302,7 @@ TEST_F(GuidingSkyTest, SelfGuidingWithoutAPickedStarIsRefusedAndTakesNoExposure)
 
 TEST_F(GuidingSkyTest, SelfGuidingIsOfferedOnlyWithTheControlBoxChosen)
 {
-    start(DRIFTING_SKY);
+    start(STILL_SKY + DRIFTING_SKY);
     settings('l');
     run_script("command 12\npress 135\npress 2\n");
     EXPECT_NE(transcript().find("\"Sorry! Mk 2 Controlbox not present. Self-guiding not available\""), std::string::npos)

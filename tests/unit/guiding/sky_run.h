@@ -20,6 +20,7 @@
 #include "store/geometry.h"
 #include "store/planes.h"
 #include "support/fixture.h"
+#include "support/still_sky.h"
 #include "support/watches.h"
 
 struct TruthRow {
@@ -34,7 +35,8 @@ struct TruthStats {
 
 class SkyRun : public ProgramTest {
 protected:
-    // Starts the program on a sky with the simulator keys CONFIG ("key = value" lines).
+    // Starts the program on a sky with the simulator keys CONFIG ("key = value" lines; a test that
+    // wants a still sky puts STILL_SKY first).
     void start(const std::string& config, uint64_t seed = 1)
     {
         config_path_ = temp_file("skyvane-sim-cfg", config);

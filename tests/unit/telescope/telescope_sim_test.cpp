@@ -13,6 +13,7 @@
 #include "platform/serial_library.h"
 #include "platform/services.h"
 #include "support/fixture.h"
+#include "support/still_sky.h"
 
 namespace {
 // Windows still open belong to the script session that ends with the test.
@@ -35,6 +36,7 @@ protected:
         ::close(fd);
         log_path = name;
         options_.sim_log = log_path;
+        sim_config_ = STILL_SKY;
         ProgramTest::SetUp();
     }
     void TearDown() override
