@@ -6,14 +6,30 @@
 # Extra options for the program may sit on the first line of the script as "# options: ..."
 # ($ROOT there stands for the data root, $SCRIPTS for the script's folder); a line "# exit code: N" expects that exit code
 # instead of 0.
+#
+#   tests/run_script.sh PROGRAM SCRIPT [--window]     the test (ctest runs it so)
+#   tests/run_script.sh --update NAME [PROGRAM]       rewrites tests/scripts/NAME.out from a
+#                                                     headless run and shows what changed
+# PROGRAM defaults to build/skyvane; NAME may also be the path of a script.
 set -euo pipefail
-program=$1
-script=$2
+here=$(cd "$(dirname "$0")" && pwd)
+
+update=
+if [ "${1:-}" = "--update" ]; then
+    update=1
+    script=$2
+    [ -f "$script" ] || script="$here/scripts/${script%.sky}.sky"
+    program=${3:-$here/../build/skyvane}
+else
+    program=$1
+    script=$2
+fi
 runner=--headless
-if [ "${3:-}" = "--window" ]; then
+if [ "${3:-}" = "--window" ] && [ -z "$update" ]; then
     runner=
     export QT_QPA_PLATFORM=offscreen
 fi
+[ -f "$script" ] || { echo "no script $script" >&2; exit 2; }
 base=${script%.sky}
 root=$(mktemp -d /tmp/skyvane-script-XXXXXX)
 trap 'rm -rf "$root"' EXIT
@@ -32,6 +48,24 @@ fail() {
     echo "$1" >&2
     exit 1
 }
+
+if [ -n "$update" ]; then
+    [ "$code" = "${expected_code:-0}" ] || fail "exit code $code, expected ${expected_code:-0}: $base.out left as it was"
+    if [ ! -f "$base.out" ]; then
+        cat "$actual"
+        cp "$actual" "$base.out"
+        echo "written: $base.out (review the transcript above)"
+    elif cmp -s "$base.out" "$actual"; then
+        echo "unchanged: $base.out"
+    else
+        diff -u "$base.out" "$actual" || true
+        cp "$actual" "$base.out"
+        echo "rewritten: $base.out (review the diff above)"
+    fi
+    [ ! -f "$base.check" ] || echo "not run here: $base.check (ctest -R $(basename "$base") runs it)"
+    exit 0
+fi
+
 diff -u "$base.out" "$actual" || fail "transcript differs from $base.out"
 [ "$code" = "${expected_code:-0}" ] || fail "exit code $code, expected ${expected_code:-0}"
 

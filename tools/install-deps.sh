@@ -7,9 +7,11 @@ set -euo pipefail
 packages=(cmake g++ make pkg-config qt6-base-dev fonts-dejavu-core libgtest-dev libgmock-dev
           libhidapi-dev libusb-1.0-0-dev
           python3 python3-pil python3-astropy fitsverify libtiff-tools poppler-utils)
-if [ "${1:-}" = bench ]; then
-    packages+=(libbenchmark-dev libopencv-dev)
-fi
+case "${1:-}" in
+bench) packages+=(libbenchmark-dev libopencv-dev) ;;
+# The checking build: Clang with its sanitizer and libFuzzer runtimes.
+sanitize) packages+=(clang-14 libclang-rt-14-dev) ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

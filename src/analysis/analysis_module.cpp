@@ -4,12 +4,9 @@
 #include "image_label.h"
 #include "merge_images.h"
 #include "photometry.h"
-#include "star/pick_star.h"
-#include "star/star_centroid.h"
 
 void reset_analysis_module()
 {
-    reset_star_centroid();
     reset_merge_images();
     reset_photometry();
     reset_analysis_views();
@@ -19,7 +16,6 @@ void reset_analysis_module()
 
 void register_analysis_module()
 {
-    register_pick_star();
     register_merge_images();
     register_photometry();
     register_analysis_views();

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "commands/command_ids.h"
 #include "commands/commands.h"
 #include "commands/messages.h"
 #include "display/display_frame.h"
@@ -355,11 +356,11 @@ void TBLDialog::Blink_Comparison()
 {
     if (blink_original == 1) {
         SetText(ID_SWITCH, "Current Image");
-        send_command(926);
+        send_command(cmd::BlinkComparison);
         SetCaption("Blinking:- Comparison");
     } else {
         SetText(ID_SWITCH, "Comparison");
-        send_command(925);
+        send_command(cmd::BlinkOriginal);
         SetCaption("Blinking:- Current Image");
     }
     blink_original = blink_original ? 0 : 1;
@@ -427,11 +428,11 @@ void reset_analysis_views()
 
 void register_analysis_views()
 {
-    register_command(6, CmHistogram, CommandKind::Free);
-    register_command(15, Cm3D, CommandKind::Free);
-    register_command(16, CmRowInt, CommandKind::Free);
-    register_command(125, blink_comparison, CommandKind::Free);
-    register_command(925, BlinkOriginal, CommandKind::Free);
-    register_command(926, BlinkComparison, CommandKind::Free);
-    register_command(17, Info, CommandKind::Free);
+    register_command(cmd::CmHistogram, CmHistogram, CommandKind::Free);
+    register_command(cmd::Cm3D, Cm3D, CommandKind::Free);
+    register_command(cmd::CmRowInt, CmRowInt, CommandKind::Free);
+    register_command(cmd::blink_comparison, blink_comparison, CommandKind::Free);
+    register_command(cmd::BlinkOriginal, BlinkOriginal, CommandKind::Free);
+    register_command(cmd::BlinkComparison, BlinkComparison, CommandKind::Free);
+    register_command(cmd::Info, Info, CommandKind::Free);
 }

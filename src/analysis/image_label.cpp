@@ -5,6 +5,7 @@
 #include <map>
 #include <vector>
 
+#include "commands/command_ids.h"
 #include "commands/commands.h"
 #include "commands/messages.h"
 #include "display/window_display.h"
@@ -272,5 +273,5 @@ void reset_image_label()
 
 void register_image_label()
 {
-    register_command(8, label_image);
+    register_command(cmd::label_image, label_image);
 }

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 
+#include "commands/command_ids.h"
 #include "commands/commands.h"
 #include "commands/messages.h"
 #include "display/window_display.h"
@@ -356,10 +357,10 @@ void reset_merge_images()
 
 void register_merge_images()
 {
-    register_command(110, Subtract_Image);
-    register_command(115, Flat_Image);
-    register_command(126, Average_Image);
-    register_command(111, Add_Image, CommandKind::Free);
-    register_command(124, CmFileComparison);
-    register_command(24332, CmFileOpen);
+    register_command(cmd::Subtract_Image, Subtract_Image);
+    register_command(cmd::Flat_Image, Flat_Image);
+    register_command(cmd::Average_Image, Average_Image);
+    register_command(cmd::Add_Image, Add_Image, CommandKind::Free);
+    register_command(cmd::CmFileComparison, CmFileComparison);
+    register_command(cmd::CmFileOpen, CmFileOpen);
 }

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "analysis_views.h"
+#include "commands/command_ids.h"
 #include "commands/commands.h"
 #include "commands/messages.h"
 #include "display/histogram.h"
@@ -98,10 +99,10 @@ std::string magnitude_text()
 {
     if (obj_val == 0 || comp_val == 0 || obj_val <= back_val || comp_val <= back_val)
         return {};
-    const float object = static_cast<float>(obj_val - back_val);
-    const float comparison = static_cast<float>(comp_val - back_val);
+    const float object_light = static_cast<float>(obj_val - back_val);
+    const float comparison_light = static_cast<float>(comp_val - back_val);
     char text[64];
-    const float ratio = object / comparison;   // single-precision, then log10 in double
+    const float ratio = object_light / comparison_light;   // single-precision, then log10 in double
     std::snprintf(text, sizeof text, "%2.2f", -2.5 * std::log10(static_cast<double>(ratio)));
     return text;
 }
@@ -305,5 +306,5 @@ void reset_photometry()
 
 void register_photometry()
 {
-    register_command(14, CmPhotometry, CommandKind::Free);
+    register_command(cmd::CmPhotometry, CmPhotometry, CommandKind::Free);
 }

@@ -3,6 +3,7 @@
 #include "analysis/analysis_module.h"
 #include "camera/camera_module.h"
 #include "commands/caption.h"
+#include "commands/command_ids.h"
 #include "commands/commands.h"
 #include "commands/stop_poll.h"
 #include "display/histogram.h"
@@ -18,6 +19,7 @@
 #include "platform/main_frame.h"
 #include "platform/services.h"
 #include "processing/processing_module.h"
+#include "star/star_module.h"
 #include "store/planes.h"
 #include "store/store_state.h"
 #include "undo_command.h"
@@ -31,6 +33,7 @@ void reset_program_state()
     reset_window_display();
     reset_files_module();
     reset_processing_module();
+    reset_star_module();
     reset_analysis_module();
     reset_camera_module();
     reset_guiding_module();
@@ -43,14 +46,14 @@ void reset_program_state()
 
 void register_window_commands()
 {
-    register_command(9, undo_restore_option);
-    register_command(112, Help_Using, CommandKind::Free);
-    register_command(113, Help_About, CommandKind::Free);
-    register_command(24310, [] { if (services().frame) services().frame->close(); }, CommandKind::Free);
+    register_command(cmd::undo_restore_option, undo_restore_option);
+    register_command(cmd::Help_Using, Help_Using, CommandKind::Free);
+    register_command(cmd::Help_About, Help_About, CommandKind::Free);
+    register_command(cmd::CmExit, [] { if (services().frame) services().frame->close(); }, CommandKind::Free);
     const auto telescope_configured = [] { return CommandState{telescope != 'n', false}; };
-    register_enabler(22, telescope_configured);
-    register_enabler(23, telescope_configured);
-    register_enabler(24, telescope_configured);
+    register_enabler(cmd::CmTrainGuide, telescope_configured);
+    register_enabler(cmd::CmStartGuide, telescope_configured);
+    register_enabler(cmd::CmControl, telescope_configured);
 }
 
 void register_all_commands()
@@ -59,6 +62,7 @@ void register_all_commands()
     register_display_commands();
     register_files_module();
     register_processing_module();
+    register_star_module();
     register_analysis_module();
     register_camera_module();
     register_imaging_module();

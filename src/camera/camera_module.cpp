@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "commands/command_ids.h"
 #include "commands/commands.h"
 #include "commands/messages.h"
 #include "camera/focus_frame.h"
@@ -31,7 +32,7 @@ bool camera_ready()
 // Camera check commands, reached from scripts only: one focus frame (its peak measure shown in
 // a box) and one binned frame, both with the camera dialog's exposure. The focus frame goes to
 // the focus display file as the camera dialog shows it; the binned frame to the main window.
-void check_focus_frame()
+void CmCheckFocusFrame()
 {
     if (!camera_ready())
         return;
@@ -46,7 +47,7 @@ void check_focus_frame()
     messages(50, text);
 }
 
-void check_binned_frame()
+void CmCheckBinnedFrame()
 {
     if (!camera_ready())
         return;
@@ -75,8 +76,8 @@ void reset_camera_module()
 
 void register_camera_module()
 {
-    register_command(CAMERA_CHECK_FOCUS_FRAME, check_focus_frame);
-    register_command(CAMERA_CHECK_BINNED_FRAME, check_binned_frame);
-    register_command(25, CmFocusFrame, CommandKind::Free);
-    register_command(26, CmFocusFrameReset, CommandKind::Free);
+    register_command(cmd::CmCheckFocusFrame, CmCheckFocusFrame);
+    register_command(cmd::CmCheckBinnedFrame, CmCheckBinnedFrame);
+    register_command(cmd::CmFocusFrame, CmFocusFrame, CommandKind::Free);
+    register_command(cmd::CmFocusFrameReset, CmFocusFrameReset, CommandKind::Free);
 }

@@ -47,6 +47,14 @@ bool has_command(int id)
     return handlers().count(id) != 0;
 }
 
+std::vector<int> registered_commands()
+{
+    std::vector<int> ids;
+    for (const auto& [id, entry] : handlers())
+        ids.push_back(id);
+    return ids;
+}
+
 void send_command(int id)
 {
     auto it = handlers().find(id);

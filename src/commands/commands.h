@@ -2,6 +2,7 @@
 // commands) and their enablers. Each subsystem registers the handlers it owns at start-up.
 #pragma once
 #include <functional>
+#include <vector>
 
 struct CommandState {
     bool enabled = true;
@@ -19,6 +20,8 @@ using CommandEnabler = std::function<CommandState()>;
 void register_command(int id, CommandHandler handler, CommandKind kind = CommandKind::Exclusive);
 void register_enabler(int id, CommandEnabler enabler);
 bool has_command(int id);
+// The ids of every registered command, in increasing order.
+std::vector<int> registered_commands();
 
 // A command from the user (menu, accelerator, button). Refused with a beep while a long
 // operation runs and the command is exclusive. Unknown ids do nothing.

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "command_ids.h"
+
 struct MenuItem {
     int id = 0;               // 0 for a separator
     std::string label;        // with '&' before the mnemonic
@@ -31,9 +33,9 @@ struct Accelerator {
 };
 
 const std::vector<Menu>& menu_bar();
-// The 17 buttons and 6 gaps; the telescope button (bitmap 24, command 24) follows when present.
+// The 17 buttons and 6 gaps; the telescope button (bitmap and command 24) follows when present.
 const std::vector<ControlBarEntry>& control_bar();
-constexpr int TELESCOPE_BUTTON = 24;
+constexpr int TELESCOPE_BUTTON = cmd::CmControl;
 constexpr int CONTROL_BAR_ID = 32041;
 // The status-bar hint of a command, or an empty text.
 std::string command_hint(int id);

@@ -1,5 +1,6 @@
 #include "view_commands.h"
 
+#include "commands/command_ids.h"
 #include "commands/commands.h"
 #include "mirror.h"
 #include "platform/desktop.h"
@@ -112,23 +113,23 @@ void CmMirror()
 
 void register_display_commands()
 {
-    register_command(301, CmFit, CommandKind::Free);
-    register_command(303, CmGeo, CommandKind::Free);
-    register_command(123, CmBig, CommandKind::Free);
-    register_command(118, CmColPal, CommandKind::Free);
-    register_command(119, CmStretchPal, CommandKind::Free);
-    register_command(726, CmStretchMax, CommandKind::Free);
-    register_command(1901, CmMaxStretchOn, CommandKind::Free);
-    register_command(1902, CmMaxStretchOff, CommandKind::Free);
-    register_command(891, PaintIt, CommandKind::Free);
-    register_command(302, CmMirror);
+    register_command(cmd::CmFit, CmFit, CommandKind::Free);
+    register_command(cmd::CmGeo, CmGeo, CommandKind::Free);
+    register_command(cmd::CmBig, CmBig, CommandKind::Free);
+    register_command(cmd::CmColPal, CmColPal, CommandKind::Free);
+    register_command(cmd::CmStretchPal, CmStretchPal, CommandKind::Free);
+    register_command(cmd::CmStretchMax, CmStretchMax, CommandKind::Free);
+    register_command(cmd::CmMaxStretchOn, CmMaxStretchOn, CommandKind::Free);
+    register_command(cmd::CmMaxStretchOff, CmMaxStretchOff, CommandKind::Free);
+    register_command(cmd::PaintIt, PaintIt, CommandKind::Free);
+    register_command(cmd::CmMirror, CmMirror);
 
-    register_enabler(24359, [] { return CommandState{Dib.has_value(), false}; });
-    register_enabler(301, [] { return CommandState{true, Fit != 0}; });
-    register_enabler(303, [] { return CommandState{binned != 0, Geo != 0}; });
-    register_enabler(123, [] { return CommandState{binned != 0, Big != 0}; });
-    register_enabler(118, [] { return CommandState{true, colour_palette != 0}; });
-    register_enabler(119, [] { return CommandState{true, stretch_palette != 0}; });
+    register_enabler(cmd::CmCopy, [] { return CommandState{Dib.has_value(), false}; });
+    register_enabler(cmd::CmFit, [] { return CommandState{true, Fit != 0}; });
+    register_enabler(cmd::CmGeo, [] { return CommandState{binned != 0, Geo != 0}; });
+    register_enabler(cmd::CmBig, [] { return CommandState{binned != 0, Big != 0}; });
+    register_enabler(cmd::CmColPal, [] { return CommandState{true, colour_palette != 0}; });
+    register_enabler(cmd::CmStretchPal, [] { return CommandState{true, stretch_palette != 0}; });
 }
 
 

@@ -1,5 +1,6 @@
 #include "files_module.h"
 
+#include "commands/command_ids.h"
 #include "commands/commands.h"
 #include "autosave.h"
 #include "export_commands.h"
@@ -22,16 +23,16 @@ void reset_files_module()
 
 void register_files_module()
 {
-    register_command(24333, CmFileSave, CommandKind::Free);
-    register_command(24334, CmTifSave, CommandKind::Free);
-    register_command(24335, CmFITSSave, CommandKind::Free);
-    register_command(24336, CmSaveAsFits, CommandKind::Free);
-    register_command(13, CmFileDelete, CommandKind::Free);
-    register_command(19, CmEditFITSText);   // reloads every setting
-    register_command(20, CmViewFITSText, CommandKind::Free);
-    register_command(121, CmINI);
-    register_command(24359, CmCopy, CommandKind::Free);
-    register_command(116, CmPrint, CommandKind::Free);
-    register_command(114, CmPrintSetup, CommandKind::Free);
-    register_enabler(24359, [] { return CommandState{CeCopy(), false}; });
+    register_command(cmd::CmFileSave, CmFileSave, CommandKind::Free);
+    register_command(cmd::CmTifSave, CmTifSave, CommandKind::Free);
+    register_command(cmd::CmFITSSave, CmFITSSave, CommandKind::Free);
+    register_command(cmd::CmSaveAsFits, CmSaveAsFits, CommandKind::Free);
+    register_command(cmd::CmFileDelete, CmFileDelete, CommandKind::Free);
+    register_command(cmd::CmEditFITSText, CmEditFITSText);   // reloads every setting
+    register_command(cmd::CmViewFITSText, CmViewFITSText, CommandKind::Free);
+    register_command(cmd::CmINI, CmINI);
+    register_command(cmd::CmCopy, CmCopy, CommandKind::Free);
+    register_command(cmd::CmPrint, CmPrint, CommandKind::Free);
+    register_command(cmd::CmPrintSetup, CmPrintSetup, CommandKind::Free);
+    register_enabler(cmd::CmCopy, [] { return CommandState{CeCopy(), false}; });
 }

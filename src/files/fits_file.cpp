@@ -89,7 +89,9 @@ std::string long_text_from_cards(const uint8_t* first_card)
     for (int k = 0; k < 3; ++k)
         text += card_text(first_card + k * FITS_CARD);
     text += card_text(first_card + 3 * FITS_CARD).substr(0, 51);
-    return text;
+    // Cards of a damaged file without their closing apostrophe give 69 characters each: keep what
+    // the four cards hold when written, or the text would move between cards at every save.
+    return text.substr(0, 3 * QUOTED_VALUE + 51);
 }
 
 std::string fits_header(int eight_bit)

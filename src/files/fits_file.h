@@ -37,7 +37,7 @@ std::array<std::string, 4> long_text_cards(const char* keyword, const std::strin
 // The value of a quoted card: from column 12 up to the next apostrophe (or a zero byte of a
 // damaged file) or the end of the card.
 std::string card_text(const uint8_t* card);
-// The long text read back from four cards: 68 + 68 + 68 + 51 characters.
+// The long text read back from four cards: 68 + 68 + 68 + 51 characters (at most 255 in all).
 std::string long_text_from_cards(const uint8_t* first_card);
 
 // The 72 header cards for the current state (geometry, details, history, SBIG) and the data width.

@@ -97,8 +97,8 @@ TINIDialog::TINIDialog() : Dialog(RESOURCE, "Set Program Defaults", 540, 560, in
         on_click(ID_MASK_7 + k, [this, mask] { ReadNumbers(); star_mask = mask; ShowValues(); });
     }
     const std::pair<int, char> backs[] = {{ID_BACK_RED, 'r'}, {ID_BACK_LIGHT, 'l'}, {ID_BACK_DARK, 'g'}};
-    for (auto [id, letter] : backs)
-        on_click(id, [this, letter] {
+    for (const auto& [id, back_letter] : backs)
+        on_click(id, [this, letter = back_letter] {
             ReadNumbers();
             default_back = letter;
             set_background_colour();
@@ -106,19 +106,19 @@ TINIDialog::TINIDialog() : Dialog(RESOURCE, "Set Program Defaults", 540, 560, in
             ShowValues();
         });
     const std::pair<int, char> scopes[] = {{ID_LX200, 'l'}, {ID_CONTROL_BOX, 'b'}, {ID_NO_TELESCOPE, 'n'}};
-    for (auto [id, letter] : scopes)
-        on_click(id, [this, letter] { ReadNumbers(); telescope = letter; ShowValues(); });
+    for (const auto& [id, scope_letter] : scopes)
+        on_click(id, [this, letter = scope_letter] { ReadNumbers(); telescope = letter; ShowValues(); });
     on_click(ID_COM1, [this] { ReadNumbers(); slewcom = '1'; ShowValues(); });
     on_click(ID_COM2, [this] { ReadNumbers(); slewcom = '2'; ShowValues(); });
     const std::pair<int, int> trains[] = {{ID_TRAIN_1, 1}, {ID_TRAIN_2, 2}, {ID_TRAIN_4, 4}};
-    for (auto [id, seconds] : trains)
-        on_click(id, [this, seconds] { ReadNumbers(); slewdefault = seconds; ShowValues(); });
+    for (const auto& [id, train_seconds] : trains)
+        on_click(id, [this, seconds = train_seconds] { ReadNumbers(); slewdefault = seconds; ShowValues(); });
     on_click(ID_SET_MANUALLY, [this] { ReadNumbers(); ShowValues(); });
     const std::pair<int, int*> toggles[] = {{ID_IGNORE_SMALL, &ignore_small}, {ID_LOSMANDY, &Losmandy_pause},
                                             {ID_FOCUS_DELAY, &focus_delay}, {ID_DISABLE_INTERRUPTS, &disable_interrupts},
                                             {ID_APPLY_CORRECTION, &apply_correction}};
-    for (auto [id, flag] : toggles)
-        on_click(id, [this, flag] { ReadNumbers(); *flag = *flag ? 0 : 1; ShowValues(); });
+    for (const auto& [id, toggle_flag] : toggles)
+        on_click(id, [this, flag = toggle_flag] { ReadNumbers(); *flag = *flag ? 0 : 1; ShowValues(); });
     on_click(ID_DEBUG, [this] {
         Debug_Mode = Debug_Mode ? 0 : 1;
         Show_Interface_Details = Debug_Mode;

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "commands/command_ids.h"
 #include "commands/commands.h"
 #include "commands/messages.h"
 #include "commands/stop_poll.h"
@@ -75,7 +76,7 @@ std::optional<StarPosition> training_step(const TrainingPulse& pulse, StarPositi
     // The gears of the axis are now engaged this way: the backlash of the next correction counts
     // from here.
     (pulse.letter == dir::n || pulse.letter == dir::s ? lastslewy : lastslewx) = pulse.letter;
-    send_command(889);
+    send_command(cmd::GuideTelescope);
     if (stopped())
         return std::nullopt;
     const std::optional<StarPosition> after = star_after_pulse(before);

@@ -1,5 +1,6 @@
 #include "guiding_module.h"
 
+#include "commands/command_ids.h"
 #include "commands/commands.h"
 #include "guide_training.h"
 #include "guiding/info_dialog.h"
@@ -21,8 +22,8 @@ void reset_guiding_module()
 
 void register_guiding_module()
 {
-    register_command(22, CmTrainGuide);
-    register_command(23, CmStartGuide);
-    register_command(24, CmControl);
-    register_command(889, GuideTelescope);
+    register_command(cmd::CmTrainGuide, CmTrainGuide);
+    register_command(cmd::CmStartGuide, CmStartGuide);
+    register_command(cmd::CmControl, CmControl);
+    register_command(cmd::GuideTelescope, GuideTelescope);
 }

@@ -3,5 +3,5 @@
 
 // Restores the subsystem's variables to their start-up values.
 void reset_guiding_module();
-// Registers the subsystem's commands, enablers and mouse-mode handlers.
+// Registers the subsystem's commands and enablers.
 void register_guiding_module();

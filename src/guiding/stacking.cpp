@@ -110,9 +110,9 @@ int profile_shift(const int64_t* ref, const int64_t* now, int64_t* diff)
 }
 
 int track_accumulate(uint16_t* fredptr, uint16_t* trialptr, int* orig_x, int* orig_y, int* merge_x,
-                     int* merge_y, int* orig_max, double* orig_avg, int* first_frame)
+                     int* merge_y, int* first_peak, double* first_mean, int* first_frame)
 {
-    (void)orig_avg;
+    (void)first_mean;
     // Without a picked guide star there is nothing to align on: the frames are summed as they are.
     if (!picked_star) {
         if (*first_frame) {
@@ -138,7 +138,7 @@ int track_accumulate(uint16_t* fredptr, uint16_t* trialptr, int* orig_x, int* or
         }
         *orig_x = x;
         *orig_y = y;
-        *orig_max = fredptr[y * width1 + x];
+        *first_peak = fredptr[y * width1 + x];
         *first_frame = 0;
         return 0;
     }
@@ -147,7 +147,7 @@ int track_accumulate(uint16_t* fredptr, uint16_t* trialptr, int* orig_x, int* or
         return 1;
     }
     const int64_t v = fredptr[ycent * width1 + xcent];
-    if (v * 10 > static_cast<int64_t>(*orig_max) * 30 || v * 10 < static_cast<int64_t>(*orig_max) * 3) {
+    if (v * 10 > static_cast<int64_t>(*first_peak) * 30 || v * 10 < static_cast<int64_t>(*first_peak) * 3) {
         copy_plane(trialptr, fredptr);
         return 1;
     }
@@ -161,9 +161,9 @@ int track_accumulate(uint16_t* fredptr, uint16_t* trialptr, int* orig_x, int* or
 }
 
 int slew_accumulate(uint16_t* fredptr, uint16_t* trialptr, int* orig_x, int* orig_y, int* merge_x,
-                    int* merge_y, int* orig_max, double* orig_avg, int* first_frame)
+                    int* merge_y, int* first_peak, double* first_mean, int* first_frame)
 {
-    (void)orig_max;
+    (void)first_peak;
     const int pop = frame_most_pop(fredptr);
     const int base = (pop + 2) * 256;
     if (*first_frame) {
@@ -171,7 +171,7 @@ int slew_accumulate(uint16_t* fredptr, uint16_t* trialptr, int* orig_x, int* ori
         int64_t sum = 0;
         for (int i = 0; i < 10000; ++i)
             sum += fredptr[i];
-        *orig_avg = static_cast<double>(static_cast<int64_t>(static_cast<double>(sum) * 0.0001));
+        *first_mean = static_cast<double>(static_cast<int64_t>(static_cast<double>(sum) * 0.0001));
         int starty = 0;
         for (; starty < 30; starty += 10)
             if (box_peak(fredptr, starty + 100) >= pop * 375)

@@ -1,12 +1,13 @@
 #include "imaging_module.h"
 
+#include "commands/command_ids.h"
 #include "commands/commands.h"
 #include "calibration.h"
 #include "sequencer.h"
 
 void register_imaging_module()
 {
-    register_command(12, ZR_Control);
-    register_command(104, CmDarkFile);
-    register_command(122, CmFlatField);
+    register_command(cmd::ZR_Control, ZR_Control);
+    register_command(cmd::CmDarkFile, CmDarkFile);
+    register_command(cmd::CmFlatField, CmFlatField);
 }

@@ -1,5 +1,6 @@
 #include "processing_module.h"
 
+#include "commands/command_ids.h"
 #include "commands/commands.h"
 #include "filters.h"
 #include "windows/progress_dialog.h"
@@ -43,24 +44,24 @@ void reset_processing_module()
 void register_processing_module()
 {
     // Contrast menu.
-    register_command(1, CmContrastNormal);
-    register_command(2, CmContrastPower);
-    register_command(101, ContrastSine);
-    register_command(120, ContrastBackground);
-    register_command(117, CmContrastVarnel);
-    register_command(102, logstretch);
-    register_command(103, antilog);
-    register_command(105, ContrastInvert);
-    register_command(CMD_CONTRAST_STRETCH, contrast_stretch);
+    register_command(cmd::CmContrastNormal, CmContrastNormal);
+    register_command(cmd::CmContrastPower, CmContrastPower);
+    register_command(cmd::CmContrastSine, ContrastSine);
+    register_command(cmd::CmContrastBackGround, ContrastBackground);
+    register_command(cmd::CmContrastVarnel, CmContrastVarnel);
+    register_command(cmd::CmContrastLog, logstretch);
+    register_command(cmd::CmContrastAntiLog, antilog);
+    register_command(cmd::CmContrastInvert, ContrastInvert);
+    register_command(cmd::contrast_stretch, contrast_stretch);
     // Filters menu.
-    register_command(106, unsharp_enhance);
-    register_command(107, highlow_enhance);
-    register_command(108, highhigh_enhance);
-    register_command(109, smoothsharp_enhance);
-    register_command(3, median_enhance);
-    register_command(4, gaussian_enhance);
-    register_command(5, lowpass_enhance);
-    register_command(7, basrelief_enhance);
-    register_command(18, gradient_enhance);
-    register_command(27, venetian_enhance);
+    register_command(cmd::unsharp_enhance, unsharp_enhance);
+    register_command(cmd::highlow_enhance, highlow_enhance);
+    register_command(cmd::highhigh_enhance, highhigh_enhance);
+    register_command(cmd::smoothsharp_enhance, smoothsharp_enhance);
+    register_command(cmd::median_enhance, median_enhance);
+    register_command(cmd::gaussian_enhance, gaussian_enhance);
+    register_command(cmd::lowpass_enhance, lowpass_enhance);
+    register_command(cmd::basrelief_enhance, basrelief_enhance);
+    register_command(cmd::gradient_enhance, gradient_enhance);
+    register_command(cmd::venetian_enhance, venetian_enhance);
 }

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "commands/command_ids.h"
 #include "commands/commands.h"
 #include "display/histogram.h"
 #include "display/window_display.h"
@@ -145,7 +146,7 @@ void contrast_stretch()
 namespace {
 void stretch_and_record(const std::string& history)
 {
-    send_command(CMD_CONTRAST_STRETCH);
+    send_command(cmd::contrast_stretch);
     history_append(history);
 }
 }

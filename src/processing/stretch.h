@@ -4,7 +4,6 @@
 #include <cstdint>
 
 constexpr int STRETCH_ENTRIES = 32768;
-constexpr int CMD_CONTRAST_STRETCH = 888;
 
 extern uint16_t stretch_table[STRETCH_ENTRIES];   // output for index sample >> 1, 0..32767
 
@@ -36,7 +35,8 @@ void logstretch();
 void antilog();
 void ContrastInvert();
 
-// Command 888: applies stretch_table to the current image, with undo copy, progress and refresh.
+// Command cmd::contrast_stretch (888): applies stretch_table to the current image, with undo
+// copy, progress and refresh.
 void contrast_stretch();
 
 // Restores the stretch variables to their start-up values.

@@ -6,8 +6,8 @@
 #include <cmath>
 
 namespace {
-// The 16-colour palette the button bitmaps use.
-const QColor Black(0, 0, 0), Maroon(128, 0, 0), Green(0, 128, 0), Olive(128, 128, 0), Navy(0, 0, 128),
+// The 16-colour palette the button bitmaps use (not every colour is used).
+[[maybe_unused]] const QColor Black(0, 0, 0), Maroon(128, 0, 0), Green(0, 128, 0), Olive(128, 128, 0), Navy(0, 0, 128),
     Purple(128, 0, 128), Teal(0, 128, 128), Grey(128, 128, 128), Silver(192, 192, 192), Red(255, 0, 0),
     Lime(0, 255, 0), Yellow(255, 255, 0), Blue(0, 0, 255), Fuchsia(255, 0, 255), Aqua(0, 255, 255),
     White(255, 255, 255);

@@ -6,6 +6,7 @@
 #include <map>
 #include <sstream>
 
+#include "commands/command_ids.h"
 #include "platform/posix/posix_file_system.h"
 
 namespace {
@@ -80,6 +81,28 @@ const std::map<std::string, ScrollCode>& scroll_codes()
     return codes;
 }
 
+// A command by its number or by its name (cmd::CmStartGuide is `command CmStartGuide`).
+bool command_number(const std::string& word, bool quoted, int& id, std::string& why)
+{
+    int64_t v = 0;
+    if (!quoted && to_int(word, v)) {
+        id = static_cast<int>(v);
+        return true;
+    }
+    const bool number_like = !word.empty() && (std::isdigit(static_cast<unsigned char>(word[0])) || word[0] == '-');
+    if (quoted || word.empty() || number_like) {
+        why = "command needs a number or a name";
+        return false;
+    }
+    const std::optional<int> named = command_id(word);
+    if (!named) {
+        why = "unknown command " + word;
+        return false;
+    }
+    id = *named;
+    return true;
+}
+
 // Parses the words of one action (without any `at MS` prefix).
 bool parse_action(const std::vector<std::string>& w, const std::vector<bool>& quoted, size_t first,
                   ScriptAction& a, std::string& why)
@@ -110,9 +133,8 @@ bool parse_action(const std::vector<std::string>& w, const std::vector<bool>& qu
     };
     int64_t v = 0, v2 = 0;
     if (verb == "command") {
-        if (!arity(2) || !number(1, v)) return false;
+        if (!arity(2) || !command_number(w[first + 1], quoted[first + 1], a.id, why)) return false;
         a.kind = ActionKind::Command;
-        a.id = static_cast<int>(v);
     } else if (verb == "key") {
         if (!arity(1)) return false;
         a.kind = ActionKind::Key;

@@ -1,5 +1,6 @@
 #include "pick_star.h"
 
+#include "commands/command_ids.h"
 #include "commands/commands.h"
 #include "commands/messages.h"
 #include "display/window_display.h"
@@ -43,6 +44,6 @@ bool home_click_on_star(int x, int y, int r)
 
 void register_pick_star()
 {
-    register_command(21, CmPickStar, CommandKind::Free);
-    register_enabler(21, CePickStar);
+    register_command(cmd::CmPickStar, CmPickStar, CommandKind::Free);
+    register_enabler(cmd::CmPickStar, CePickStar);
 }

@@ -1,5 +1,5 @@
 // The pick mode: "Pic&k Guide Star" arms it, and the main window's click handler homes the click
-// onto the star through the mouse-mode handler installed here.
+// onto the star with home_click_on_star.
 #pragma once
 
 void CmPickStar();

@@ -27,6 +27,7 @@
 #include <memory>
 
 #include "app/application.h"
+#include "commands/command_ids.h"
 #include "commands/commands.h"
 #include "commands/menu_table.h"
 #include "platform/dialog.h"
@@ -148,11 +149,11 @@ TEST_F(QtWindowTest, FrameHasTheCaptionPlaceAndMenuBar)
 
     struct Case { const char* menu; int command; const char* text; };
     const Case cases[] = {
-        {"&File", 24332, "&Open...\tCTL+O"},
-        {"&File", 24336, "&Quick Save as FITS...\tCtl+Q "},
-        {"&File", 24310, "E&xit"},
-        {"&Edit", 9, "&Undo Last Filter\tCTL+U"},
-        {"&Contrast", 120, "&Remove Background\tCTL+B "},
+        {"&File", cmd::CmFileOpen, "&Open...\tCTL+O"},
+        {"&File", cmd::CmSaveAsFits, "&Quick Save as FITS...\tCtl+Q "},
+        {"&File", cmd::CmExit, "E&xit"},
+        {"&Edit", cmd::undo_restore_option, "&Undo Last Filter\tCTL+U"},
+        {"&Contrast", cmd::CmContrastBackGround, "&Remove Background\tCTL+B "},
     };
     for (const Case& c : cases) {
         QMenu* m = menu(c.menu);
@@ -163,7 +164,7 @@ TEST_F(QtWindowTest, FrameHasTheCaptionPlaceAndMenuBar)
         // The shortcut text is the item's own; a key sequence on the action would add Qt's.
         EXPECT_TRUE(a->shortcut().isEmpty()) << c.command;
     }
-    EXPECT_EQ(item(menu("&File"), 24332)->statusTip(), "Get an image from Disk");
+    EXPECT_EQ(item(menu("&File"), cmd::CmFileOpen)->statusTip(), "Get an image from Disk");
 }
 
 TEST_F(QtWindowTest, EnablersDisableAndCheckItemsWhenTheMenuOpens)
@@ -171,21 +172,21 @@ TEST_F(QtWindowTest, EnablersDisableAndCheckItemsWhenTheMenuOpens)
     QMenu* file = menu("&File");
     open_and_close(file);
     // The telescope setting is 'n' before any settings file exists.
-    for (int command : {22, 23, 24})
+    for (int command : {cmd::CmTrainGuide, cmd::CmStartGuide, cmd::CmControl})
         EXPECT_FALSE(item(file, command)->isEnabled()) << command;
-    EXPECT_TRUE(item(file, 24332)->isEnabled());
+    EXPECT_TRUE(item(file, cmd::CmFileOpen)->isEnabled());
 
     QMenu* view = menu("&View");
     open_and_close(view);
-    EXPECT_FALSE(item(view, 118)->isChecked());
-    dispatch_command(118);
+    EXPECT_FALSE(item(view, cmd::CmColPal)->isChecked());
+    dispatch_command(cmd::CmColPal);
     open_and_close(view);
-    EXPECT_TRUE(item(view, 118)->isCheckable());
-    EXPECT_TRUE(item(view, 118)->isChecked());
-    EXPECT_FALSE(item(view, 301)->isChecked());
-    dispatch_command(118);
+    EXPECT_TRUE(item(view, cmd::CmColPal)->isCheckable());
+    EXPECT_TRUE(item(view, cmd::CmColPal)->isChecked());
+    EXPECT_FALSE(item(view, cmd::CmFit)->isChecked());
+    dispatch_command(cmd::CmColPal);
     open_and_close(view);
-    EXPECT_FALSE(item(view, 118)->isChecked());
+    EXPECT_FALSE(item(view, cmd::CmColPal)->isChecked());
 }
 
 TEST_F(QtWindowTest, ControlBarHasItsButtonsAndTheTelescopeButtonComesAndGoes)
@@ -196,9 +197,9 @@ TEST_F(QtWindowTest, ControlBarHasItsButtonsAndTheTelescopeButtonComesAndGoes)
     EXPECT_EQ(bar->font().pointSize(), 10);
     auto list = buttons();
     ASSERT_EQ(list.size(), 17u);
-    EXPECT_EQ(MainFrameWindow::command_of(list.front()), 24333);
-    EXPECT_EQ(MainFrameWindow::command_of(list[1]), 24335);
-    EXPECT_EQ(MainFrameWindow::command_of(list.back()), 111);
+    EXPECT_EQ(MainFrameWindow::command_of(list.front()), cmd::CmFileSave);
+    EXPECT_EQ(MainFrameWindow::command_of(list[1]), cmd::CmFITSSave);
+    EXPECT_EQ(MainFrameWindow::command_of(list.back()), cmd::Add_Image);
     for (QAction* a : list) {
         EXPECT_NE(MainFrameWindow::command_of(a), TELESCOPE_BUTTON);
         // Every button fits on the bar of a 710-pixel frame (none in the overflow menu).
@@ -228,7 +229,7 @@ TEST_F(QtWindowTest, ClientAreaShowsTheBackgroundUntilTheFirstRefreshThenTheImag
                 only_background = false;
     EXPECT_TRUE(only_background);
 
-    dispatch_command(118);
+    dispatch_command(cmd::CmColPal);
     pump_for(50);
     const QImage after = client->viewport()->grab().toImage();
     after.save("qt_smoke_false_colour.png");

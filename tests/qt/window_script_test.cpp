@@ -30,7 +30,7 @@ TEST(WindowScriptTest, ShotPicturesTheDialogOpenAtItsLineAndTheWindowOnceTheDial
     ASSERT_NE(mkdtemp(pattern), nullptr);
     const std::string root = pattern;
     std::string error;
-    auto script = parse_script("command 113\n"          // About, modal
+    auto script = parse_script("command Help_About\n"          // About, modal
                                "shot \"" + root + "/about.png\"\n"
                                "press 1\n"
                                "shot \"" + root + "/window.png\"\n"

@@ -209,10 +209,10 @@ TEST_F(ArithmeticTest, MenuCommandsReadThePartnerThroughTheChooser)
     ASSERT_TRUE(files_.write_all(native("c:\\cal\\flat"), raw_file(1000, 500, 30 * 376 + 30)));
     ASSERT_TRUE(files_.write_all(native("c:\\cal\\dark"), raw_file(300)));
     fill_plane(image_int, 2000);
-    run_script("command 115\nchoose \"c:\\\\cal\\\\flat\"\n"
-               "command 110\nchoose \"c:\\\\cal\\\\dark\"\n"
-               "command 126\nchoose \"c:\\\\cal\\\\dark\"\n"
-               "command 110\nchoose cancel\n");
+    run_script("command Flat_Image\nchoose \"c:\\\\cal\\\\flat\"\n"
+               "command Subtract_Image\nchoose \"c:\\\\cal\\\\dark\"\n"
+               "command Average_Image\nchoose \"c:\\\\cal\\\\dark\"\n"
+               "command Subtract_Image\nchoose cancel\n");
     EXPECT_NE(transcript().find("filedialog open \"Halvoran (~*.)|~*.*|FITS files|*.FIT|All Files(*.*)|*.*|\" -> "
                                 "\"c:\\\\cal\\\\flat\"\nopen 6 \"FLAT FIELD PROGRESS\"\nclose 6 2\n"),
               std::string::npos)
@@ -231,7 +231,7 @@ TEST_F(ArithmeticTest, AnUnreadablePartnerChangesNothingNotEvenTheUndoCopy)
     ASSERT_TRUE(files_.write_all(native("c:\\cal\\full"), Bytes(872320)));   // the other geometry
     fill_plane(image_int, 2000);
     fill_plane(undo_int, 77);
-    run_script("command 110\nchoose \"c:\\\\cal\\\\full\"\n");
+    run_script("command Subtract_Image\nchoose \"c:\\\\cal\\\\full\"\n");
     EXPECT_NE(transcript().find("message \"Skyvane\""), std::string::npos);
     EXPECT_EQ(at(image_int, 30, 30), 2000);
     EXPECT_EQ(at(undo_int, 30, 30), 77);

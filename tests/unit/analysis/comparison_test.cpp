@@ -85,7 +85,7 @@ TEST_F(ComparisonTest, LoaderAcceptsOnlyFilesOfTheCurrentGeometry)
 TEST_F(ComparisonTest, CommandRecordsThePathAndReportsFailures)
 {
     ASSERT_TRUE(files_.write_all(native("c:\\images\\cmp.qv"), Bytes(218080, 0x11)));
-    run_script("command 124\nchoose \"c:\\\\images\\\\cmp.qv\"\n");
+    run_script("command CmFileComparison\nchoose \"c:\\\\images\\\\cmp.qv\"\n");
     EXPECT_EQ(comparison_loaded, 1);
     EXPECT_EQ(comparison_int[10], 0x1111);
     EXPECT_NE(transcript().find("filedialog open \"Halvoran (~*.)|~*.*|FITS files|*.FIT|All Files(*.*)|*.*|\""),
@@ -94,10 +94,10 @@ TEST_F(ComparisonTest, CommandRecordsThePathAndReportsFailures)
     // Cancel reads the previous file again; a file of the other geometry is refused.
     binned = 0;
     QV_binned();
-    run_script("command 124\nchoose cancel\n");
+    run_script("command CmFileComparison\nchoose cancel\n");
     EXPECT_NE(transcript().find("Sorry, chosen Comparison file is not an QV or FITs File"), std::string::npos);
     ComparisonFileName.clear();
-    run_script("command 124\nchoose cancel\n");
+    run_script("command CmFileComparison\nchoose cancel\n");
     EXPECT_NE(transcript().find("Failed to Open QV or suitable FITs File"), std::string::npos);
     EXPECT_EQ(comparison_loaded, 1);
 }

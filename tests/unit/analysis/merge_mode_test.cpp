@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "support/analysis_support.h"
+#include "commands/command_ids.h"
 #include "commands/commands.h"
 #include "display/window_display.h"
 #include "analysis/merge_images.h"
@@ -22,14 +23,14 @@ void open_partner(uint16_t value, int sx, int sy)
 
 TEST_F(MergeModeTest, StartChecksRefuseWithTheirMessages)
 {
-    run_script("command 14\ncommand 111\n");     // photometry on
+    run_script("command CmPhotometry\ncommand Add_Image\n");     // photometry on
     EXPECT_NE(transcript().find("Sorry, you cannot run Photometry, Row Plot and Merging at the same time"), std::string::npos);
     EXPECT_EQ(merging, 0);
     photometry = 0;
-    run_script("command 301\ncommand 111\n");    // fitted display
+    run_script("command CmFit\ncommand Add_Image\n");    // fitted display
     EXPECT_NE(transcript().find("Sorry, Merging only available in standard Geometry."), std::string::npos);
     Fit = 0;
-    run_script("command 111\ncommand 111\n");
+    run_script("command Add_Image\ncommand Add_Image\n");
     EXPECT_NE(transcript().find("open 13 \"MERGE IMAGES\""), std::string::npos);
     EXPECT_NE(transcript().find("Sorry, you are already in Merging mode."), std::string::npos);
     EXPECT_EQ(merging, 1);
@@ -39,7 +40,7 @@ TEST_F(MergeModeTest, ClicksMarkBothPointsAndMergeAddsThePartnerShiftedOntoTheFi
 {
     fill_plane(image_int, 1000);
     at(image_int, 100, 80) = 20000;
-    run_script("command 111\nlclick 100 80\nshow 104\nshow 106\nshow 101\n");
+    run_script("command Add_Image\nlclick 100 80\nshow 104\nshow 106\nshow 101\n");
     EXPECT_EQ(orig_x, 100);
     EXPECT_EQ(orig_y, 80);
     EXPECT_NE(transcript().find("field 104 \"100\"\nfield 106 \"80\"\nfield 101 \"1\""), std::string::npos) << transcript();
@@ -73,7 +74,7 @@ TEST_F(MergeModeTest, CentreOnStarSnapsTheClicksAndAverageIsClearedAfterwards)
     fill_plane(image_int, 1000);
     at(image_int, 100, 80) = 20000;
     cur_rad = 8;
-    run_script("command 111\npress 108\npress 103\nlclick 97 82\n");
+    run_script("command Add_Image\npress 108\npress 103\nlclick 97 82\n");
     EXPECT_EQ(merge_centre, 1);
     EXPECT_EQ(average, 1);
     EXPECT_EQ(orig_x, 100);
@@ -91,7 +92,7 @@ TEST_F(MergeModeTest, CentreOnStarSnapsTheClicksAndAverageIsClearedAfterwards)
 TEST_F(MergeModeTest, AFailedOpenLeavesTheFirstPositionBeingMarked)
 {
     fill_plane(image_int, 1000);
-    run_script("command 111\nlclick 100 80\n");
+    run_script("command Add_Image\nlclick 100 80\n");
     merge_partner_opening();       // File Open started, but the file could not be read
     TAD->user_clicked(IDOK);
     EXPECT_EQ(orig, 1);
@@ -106,7 +107,7 @@ TEST_F(MergeModeTest, AFailedOpenLeavesTheFirstPositionBeingMarked)
 
 TEST_F(MergeModeTest, CancelEndsTheModeAndTheCloseBoxToo)
 {
-    run_script("command 111\npress 103\npress 2\ncommand 111\nclose\n");
+    run_script("command Add_Image\npress 103\npress 2\ncommand Add_Image\nclose\n");
     EXPECT_EQ(merging, 0);
     EXPECT_EQ(average, 0);
     EXPECT_FALSE(TAD);
@@ -118,11 +119,11 @@ TEST_F(MergeModeTest, UndoAfterAMergeRestoresTheImageOfTheLastArithmeticCommand)
     fill_plane(image_int, 5000);
     fill_plane(trial_int, 1000);
     apply_partner_image('s');               // undo copy: 5000
-    run_script("command 111\nlclick 100 80\n");
+    run_script("command Add_Image\nlclick 100 80\n");
     open_partner(100, 10, 10);
     merge_click(100, 80);
     TAD->user_clicked(IDOK);
     EXPECT_EQ(at(image_int, 50, 50), 4100);
-    dispatch_command(9);
+    dispatch_command(cmd::undo_restore_option);
     EXPECT_EQ(at(image_int, 50, 50), 5000);
 }

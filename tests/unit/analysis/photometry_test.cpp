@@ -48,7 +48,7 @@ TEST_F(PhotometryTest, ClicksMeasureTheMaskAndTheDialogShowsMeans)
     fill_plane(image_int, 100);
     at(image_int, 50, 40) = 123;
     add_background_bands(0x0300, 0x0600);   // bins 0, 3 and 6: most_pop 3
-    run_script("command 14\n"
+    run_script("command CmPhotometry\n"
                "press 117\nlclick 50 40\nshow 110\nshow 104\nshow 105\nshow 112\n"
                "press 116\nshow 110\nshow 104\n"
                "lclick 50 40\nshow 110\n"
@@ -68,16 +68,16 @@ TEST_F(PhotometryTest, ClicksMeasureTheMaskAndTheDialogShowsMeans)
 
 TEST_F(PhotometryTest, StartChecksAndTheBackgroundChoiceSurvivingARestart)
 {
-    run_script("command 14\ncommand 14\npress 103\npress 2\ncommand 16\n");
+    run_script("command CmPhotometry\ncommand CmPhotometry\npress 103\npress 2\ncommand CmRowInt\n");
     EXPECT_NE(transcript().find("Sorry, you are already in Photometry mode."), std::string::npos);
     EXPECT_EQ(photometry, 0);
     EXPECT_EQ(row_plot, 1);
-    run_script("command 14\n");
+    run_script("command CmPhotometry\n");
     EXPECT_NE(transcript().find("Sorry, you cannot run Photometry, Row Plot and Merging at the same time"), std::string::npos);
     row_plot = 0;
     fill_plane(image_int, 300);
     add_background_bands(0x0200, 0x0300);   // bins 1, 2 and 3: most_pop 2
-    run_script("command 14\nlclick 100 100\nshow 112\nshow 108\n");
+    run_script("command CmPhotometry\nlclick 100 100\nshow 112\nshow 108\n");
     // Still measuring the background, but the level shown is the histogram's until the button is pressed.
     EXPECT_NE(transcript().find("field 112 \"    512\"\nfield 108 \"100\""), std::string::npos) << transcript();
     EXPECT_EQ(back_val, 81 * 300);
@@ -91,7 +91,7 @@ TEST_F(PhotometryTest, ClickIsRefusedWhenHomingMovedTheMaskOffTheImage)
     at(image_int, 8, 100) = 1500;
     at(image_int, 4, 100) = 5000;
     at(image_int, 0, 100) = 65535;
-    run_script("command 14\nrclick 12 100\n");
+    run_script("command CmPhotometry\nrclick 12 100\n");
     EXPECT_NE(transcript().find("Sorry, outside Image area - try again\\n\\nx position =     0\\ny position =   100"),
               std::string::npos)
         << transcript();

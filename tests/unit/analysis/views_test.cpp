@@ -28,7 +28,7 @@ TEST_F(ViewsTest, HistogramBarsAndTheListOfCutBars)
               "val   count\n011    1055\n012    1055\n100    5100\n101    5100\n102    5100\n103    5100\n"
               "104    5100\n105    5105\n106    5105\n107    5105\n108    5105\n109    5105\n110    5110\n"
               "111    5110\n112    5110\n");
-    run_script("command 6\ncommand 6\n");
+    run_script("command CmHistogram\ncommand CmHistogram\n");
     ASSERT_TRUE(hist_window);
     EXPECT_EQ(hist_already, 1);
     EXPECT_EQ(transcript().find("open 5 \"Histogram of Current Image\""), transcript().rfind("open 5"));
@@ -59,7 +59,7 @@ TEST_F(ViewsTest, RowProfileOfAFullScaleRowAndItsClickMode)
 {
     for (int x = 0; x < width1; ++x)
         at(image_int, x, 28) = 65535;
-    run_script("command 16\nlclick 40 28\nshow 101\n");
+    run_script("command CmRowInt\nlclick 40 28\nshow 101\n");
     EXPECT_EQ(row_plot, 1);
     EXPECT_EQ(obj_y, 28);
     EXPECT_NE(transcript().find("open 12 \"INTENSITY PROFILE OF ONE ROW\"\nfield 101 \"28\""), std::string::npos)
@@ -76,18 +76,18 @@ TEST_F(ViewsTest, RowProfileOfAFullScaleRowAndItsClickMode)
     EXPECT_EQ(painter.lines.size(), static_cast<size_t>(width1));
     EXPECT_EQ(painter.lines[0].pen, (Rgb{128, 128, 128}));
     // The 3-D plot is refused while the row profile is open.
-    run_script("command 15\n");
+    run_script("command Cm3D\n");
     EXPECT_EQ(intensity_plot, 0);
 }
 
 TEST_F(ViewsTest, RowProfileRefusalsAndClosing)
 {
-    run_script("command 301\ncommand 16\ncommand 301\ncommand 111\ncommand 16\n");
+    run_script("command CmFit\ncommand CmRowInt\ncommand CmFit\ncommand Add_Image\ncommand CmRowInt\n");
     EXPECT_NE(transcript().find("Sorry, Row Plot only available in standard Geometry."), std::string::npos);
     EXPECT_NE(transcript().find("Sorry, you cannot run Photometry, Row Plot and Merging at the same time"), std::string::npos);
     EXPECT_EQ(row_plot, 0);
     merging = 0;
-    run_script("command 16\npress 2\n");
+    run_script("command CmRowInt\npress 2\n");
     EXPECT_EQ(row_plot, 0);
     EXPECT_FALSE(TRH);
 }
@@ -97,7 +97,7 @@ TEST_F(ViewsTest, ThreeDPlotIsDrawnOnceThenCopied)
     fill_plane(image_int, 0);
     image_int[6 * 752 + 0] = 384 * 100;    // first trace: up 100, level, then down again
     image_int[6 * 752 + 1] = 384 * 100;
-    run_script("command 15\ncommand 15\n");
+    run_script("command Cm3D\ncommand Cm3D\n");
     ASSERT_TRUE(plot3d_window);
     EXPECT_EQ(intensity_plot, 1);
     RecordingPainter painter;
@@ -133,7 +133,7 @@ TEST_F(ViewsTest, BlinkSwitchesBetweenTheImagesWithItsCaptions)
 {
     fill_plane(image_int, 0x1200);
     fill_plane(comparison_int, 0x3400);
-    run_script("command 125\ncommand 125\n");
+    run_script("command blink_comparison\ncommand blink_comparison\n");
     ASSERT_TRUE(TBL);
     EXPECT_EQ(TBL->caption(), "Blinking:- Current Image");
     EXPECT_EQ(TBL->GetText(102), "Comparison");
@@ -237,7 +237,7 @@ TEST_F(ViewsTest, LabelCharactersWithoutGlyphAreBlankCellsAndTextIsCutAt30)
 TEST_F(ViewsTest, LabelDialogSwitchesAndText)
 {
     fill_plane(image_int, 1);
-    run_script("command 8\nshow 102\npress 103\npress 102\nshow 103\ntype 4090 \"M42\"\npress 104\n");
+    run_script("command label_image\nshow 102\npress 103\npress 102\nshow 103\ntype 4090 \"M42\"\npress 104\n");
     EXPECT_NE(transcript().find("open 8 \"Label Current Image\"\nfield 102 \"1\"\n"
                                 "message \"Skyvane\" \"Sorry, FITs date not set\"\nfield 103 \"0\"\nclose 8 1"),
               std::string::npos)
@@ -247,7 +247,7 @@ TEST_F(ViewsTest, LabelDialogSwitchesAndText)
     EXPECT_TRUE(is_header_marked(image_int));
     // M of "M42" on the binned frame: (64 - 3) / 2 = 30 spaces, so columns 240..247.
     EXPECT_EQ(cell_row(30, 2), 0x77);
-    run_script("command 8\ntype 4090 \"xyz\"\npress 2\n");
+    run_script("command label_image\ntype 4090 \"xyz\"\npress 2\n");
     EXPECT_EQ(cell_row(30, 2), 0x77);
 }
 
@@ -261,7 +261,7 @@ TEST_F(ViewsTest, HistoryListsLineZeroAndStopsAtTheFirstShortLine)
     for (int i = 0; i < 15; ++i)
         process_info[i] = std::string(39, 'a' + i);
     EXPECT_EQ(history_text().size(), 499u);
-    run_script("command 17\n");
+    run_script("command Info\n");
     EXPECT_NE(transcript().find("message \"Skyvane\" \"aaaa"), std::string::npos);
 }
 
@@ -269,12 +269,12 @@ TEST_F(ViewsTest, LabelTakesTheFitsDateAndAutoDateOffSwitchesItOff)
 {
     FITS_Date = "2026-01-15";
     FITS_Time = "21:30:00";
-    run_script("command 8\npress 103\nshow 102\nshow 103\ntype 4090 \"M42\"\npress 104\n");
+    run_script("command label_image\npress 103\nshow 102\nshow 103\ntype 4090 \"M42\"\npress 104\n");
     EXPECT_NE(transcript().find("field 102 \"1\"\nfield 103 \"1\""), std::string::npos) << transcript();
     EXPECT_EQ(auto_FITS_date, 1);
     EXPECT_EQ(label_line(1, "M42"), std::u32string(18, U' ') + U"M42 21:30:00 UT 2026-01-15");
     // The FITS switch keeps its value into the next label; Auto Date off clears both.
-    run_script("command 8\nshow 103\npress 102\nshow 102\nshow 103\npress 2\n");
+    run_script("command label_image\nshow 103\npress 102\nshow 102\nshow 103\npress 2\n");
     EXPECT_NE(transcript().find("field 103 \"1\"\nfield 102 \"0\"\nfield 103 \"0\""), std::string::npos) << transcript();
     EXPECT_EQ(auto_FITS_date, 0);
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "commands/command_ids.h"
 #include "commands/commands.h"
 #include "store/flags.h"
 #include "store/geometry.h"
@@ -16,15 +17,15 @@ TEST_F(UndoTest, UndoRestoresTheCopyAndEmptiesTheLastHistoryLine)
     image_int[500] = 1;
     history_append("Normal Stretch");
     history_append("Median");
-    dispatch_command(9);
+    dispatch_command(cmd::undo_restore_option);
     EXPECT_EQ(image_int[500], undo_int[500]);
     EXPECT_EQ(process_info[0], "Normal Stretch");
     EXPECT_TRUE(process_info[1].empty());
     image_int[500] = 2;
-    dispatch_command(9);           // a repeat restores the same copy and empties one more line
+    dispatch_command(cmd::undo_restore_option);   // a repeat restores the same copy and empties one more line
     EXPECT_EQ(image_int[500], undo_int[500]);
     EXPECT_TRUE(process_info[0].empty());
-    dispatch_command(9);           // empty history: nothing changes
+    dispatch_command(cmd::undo_restore_option);   // empty history: nothing changes
     EXPECT_TRUE(process_info[0].empty());
 }
 
@@ -32,7 +33,7 @@ TEST_F(UndoTest, AFullHistoryIsLeftAlone)
 {
     for (int k = 0; k < 15; ++k)
         process_info[k] = "line";
-    dispatch_command(9);
+    dispatch_command(cmd::undo_restore_option);
     for (int k = 0; k < 15; ++k)
         EXPECT_EQ(process_info[k], "line");
 }
@@ -45,7 +46,7 @@ TEST_F(UndoTest, UndoRestoresTheGeometryTheCopyWasTakenIn)
     QV_binned();
     for (int i = 0; i < intlength; ++i)
         image_int[i] = 4;
-    dispatch_command(9);
+    dispatch_command(cmd::undo_restore_option);
     EXPECT_EQ(binned, 1);
     EXPECT_EQ(width1, 376);
     EXPECT_EQ(image_int[289 * 376], 65025);

@@ -70,18 +70,21 @@ TEST_F(StopPollTest, OnlyDuePressesCountAndMovesAreNoPress)
 
 TEST_F(StopPollTest, ExclusiveCommandsAreRefusedDuringALongOperation)
 {
+    // Two commands of the test's own, outside the program's numbers.
+    constexpr int exclusive_command = 7777;
+    constexpr int free_command = 7778;
     int ran = 0;
-    register_command(7777, [&] { ++ran; });
-    register_command(7778, [&] { ++ran; }, CommandKind::Free);
+    register_command(exclusive_command, [&] { ++ran; });
+    register_command(free_command, [&] { ++ran; }, CommandKind::Free);
     {
         LongOperation busy;
-        dispatch_command(7777);
-        EXPECT_FALSE(command_state(7777).enabled);
-        dispatch_command(7778);
-        send_command(7777);     // internal commands of the running operation are not refused
+        dispatch_command(exclusive_command);
+        EXPECT_FALSE(command_state(exclusive_command).enabled);
+        dispatch_command(free_command);
+        send_command(exclusive_command);   // internal commands of the running operation are not refused
     }
     EXPECT_EQ(ran, 2);
     EXPECT_EQ(transcript(), "beep\n");
-    dispatch_command(7777);
+    dispatch_command(exclusive_command);
     EXPECT_EQ(ran, 3);
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "commands/command_ids.h"
 #include "commands/commands.h"
 #include "display/histogram.h"
 #include "display/mirror.h"
@@ -30,48 +31,48 @@ TEST_F(ViewTest, MirrorTwiceGivesTheImageBackAndSparesHeaderRows)
 
 TEST_F(ViewTest, FitGeoAndBigExcludeEachOther)
 {
-    dispatch_command(123);
+    dispatch_command(cmd::CmBig);
     EXPECT_EQ(Big, 1);
-    dispatch_command(303);
+    dispatch_command(cmd::CmGeo);
     EXPECT_EQ(Geo, 1);
     EXPECT_EQ(Big, 0);
     ASSERT_TRUE(Dib);
     EXPECT_EQ(Dib->width, 564);
     EXPECT_EQ(Dib->height, 452);
-    dispatch_command(301);
+    dispatch_command(cmd::CmFit);
     EXPECT_EQ(Fit, 1);
     EXPECT_EQ(Geo, 0);
-    dispatch_command(123);
+    dispatch_command(cmd::CmBig);
     EXPECT_EQ(Fit, 0);
     EXPECT_EQ(Big, 1);
     EXPECT_EQ(Dib->height, 435);
     // ignored in photometry mode
     photometry = 1;
-    dispatch_command(123);
-    dispatch_command(301);
+    dispatch_command(cmd::CmBig);
+    dispatch_command(cmd::CmFit);
     EXPECT_EQ(Big, 1);
     EXPECT_EQ(Fit, 0);
 }
 
 TEST_F(ViewTest, EnablersFollowTheGeometryAndFlags)
 {
-    EXPECT_FALSE(command_state(24359).enabled);   // no bitmap yet
-    dispatch_command(118);
-    EXPECT_TRUE(command_state(24359).enabled);
-    EXPECT_TRUE(command_state(118).checked);
-    EXPECT_TRUE(command_state(303).enabled);
+    EXPECT_FALSE(command_state(cmd::CmCopy).enabled);   // no bitmap yet
+    dispatch_command(cmd::CmColPal);
+    EXPECT_TRUE(command_state(cmd::CmCopy).enabled);
+    EXPECT_TRUE(command_state(cmd::CmColPal).checked);
+    EXPECT_TRUE(command_state(cmd::CmGeo).enabled);
     binned = 0;
     QV_binned();
-    EXPECT_FALSE(command_state(303).enabled);
-    EXPECT_FALSE(command_state(123).enabled);
-    for (int id : {22, 23, 24})
+    EXPECT_FALSE(command_state(cmd::CmGeo).enabled);
+    EXPECT_FALSE(command_state(cmd::CmBig).enabled);
+    for (int id : {cmd::CmTrainGuide, cmd::CmStartGuide, cmd::CmControl})
         EXPECT_FALSE(command_state(id).enabled) << id;
 }
 
 TEST_F(ViewTest, StretchPaletteDialogStepsWithinItsBounds)
 {
     run_script(
-        "command 726\n"
+        "command CmStretchMax\n"
         "scroll 104 pageup\nscroll 104 lineup\nshow 102\n"
         "scroll 104 pagedown\nscroll 104 linedown\nshow 102\n"
         "scroll 104 thumbposition 13\nshow 104\n"

@@ -1,5 +1,6 @@
 #include <cstdlib>
 
+#include "commands/command_ids.h"
 #include "commands/commands.h"
 #include "display/bmp_file.h"
 #include "display/window_display.h"
@@ -72,24 +73,24 @@ TEST_F(FilesTest, TiffIgnoresTheDisplayOptions)
 
 TEST_F(FilesTest, TiffSaveThroughTheDialogAndItsFailure)
 {
-    run_script("command 24334\nchoose \"c:\\\\T\\\\Moon\"\n");
+    run_script("command CmTifSave\nchoose \"c:\\\\T\\\\Moon\"\n");
     EXPECT_EQ(bytes_of("c:\\t\\moon.tif").size(), 109286u);
     EXPECT_EQ(Filter_Index, 3);
     files_.inject({"moon", false, 1000});
-    run_script("command 24334\nchoose \"c:\\\\t\\\\moon.tif\"\nreply yes\n");
+    run_script("command CmTifSave\nchoose \"c:\\\\t\\\\moon.tif\"\nreply yes\n");
     EXPECT_NE(transcript().find("message \"Skyvane\" \"Unable to create file, check disk space\""), std::string::npos);
     EXPECT_EQ(bytes_of("c:\\t\\moon.tif").size(), 109286u);
 }
 
 TEST_F(FilesTest, CopyPutsTheDisplayedBitmapOnTheClipboard)
 {
-    EXPECT_FALSE(command_state(24359).enabled);
-    dispatch_command(24359);
+    EXPECT_FALSE(command_state(cmd::CmCopy).enabled);
+    dispatch_command(cmd::CmCopy);
     EXPECT_EQ(clipboard_.puts(), 0);
     colour_palette = 1;
     image_prepare();
-    EXPECT_TRUE(command_state(24359).enabled);
-    dispatch_command(24359);
+    EXPECT_TRUE(command_state(cmd::CmCopy).enabled);
+    dispatch_command(cmd::CmCopy);
     ASSERT_TRUE(clipboard_.content());
     EXPECT_EQ(clipboard_.content()->width, 376);
     EXPECT_EQ(clipboard_.content()->palette, Dib->palette);
@@ -99,8 +100,8 @@ TEST_F(FilesTest, CopyPutsTheDisplayedBitmapOnTheClipboard)
 TEST_F(FilesTest, PrintHandsTheDisplayFileToThePrinter)
 {
     image_prepare();
-    dispatch_command(114);
-    dispatch_command(116);
+    dispatch_command(cmd::CmPrintSetup);
+    dispatch_command(cmd::CmPrint);
     EXPECT_EQ(printer_.setups(), 1);
     EXPECT_EQ(printer_.prints(), 1);
     EXPECT_EQ(printer_.last_printed(), native(DISPLAY_BMP));
@@ -108,7 +109,7 @@ TEST_F(FilesTest, PrintHandsTheDisplayFileToThePrinter)
 
     const std::string pdf = root() + "/out.pdf";
     ::setenv("SKYVANE_PRINT_TO", pdf.c_str(), 1);
-    dispatch_command(116);
+    dispatch_command(cmd::CmPrint);
     ::unsetenv("SKYVANE_PRINT_TO");
     std::ifstream in(pdf, std::ios::binary);
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -237,7 +237,7 @@ TEST_F(FilesTest, FitsDetailsDialog)
 {
     FITS_Diff = 12;   // out of range: shown as 0
     FITS_Focallen = 80;
-    run_script(R"(command 20
+    run_script(R"(command CmViewFITSText
 show 112
 scroll 111 lineup
 show 112
@@ -257,7 +257,7 @@ press 1
     EXPECT_EQ(FITS_SBIG, 0);
 
     // The hour offset stops at -11 and +11; Abort reads nothing back but keeps the toggles.
-    std::string script = "command 20\n";
+    std::string script = "command CmViewFITSText\n";
     for (int k = 0; k < 15; ++k) script += "scroll 111 lineup\n";
     script += "show 112\n";
     for (int k = 0; k < 30; ++k) script += "scroll 111 linedown\n";
@@ -280,12 +280,13 @@ TEST_F(FilesTest, NonFiniteNumbersAreRefusedLikeUnparsableOnes)
         FITS_Aperture = 12;
         FITS_Exptime = 30;
         const std::string typed = std::string("\"") + bad + "\"";
-        run_script("command 20\ntype 113 " + typed + "\ntype 114 " + typed + "\ntype 116 " + typed + "\npress 1\n");
+        run_script("command CmViewFITSText\ntype 113 " + typed + "\ntype 114 " + typed + "\ntype 116 " + typed +
+                   "\npress 1\n");
         EXPECT_EQ(FITS_Focallen, 80);
         EXPECT_EQ(FITS_Aperture, 12);
         EXPECT_EQ(FITS_Exptime, 30);
     }
-    run_script("command 20\ntype 116 \"1e300\"\npress 1\n");
+    run_script("command CmViewFITSText\ntype 116 \"1e300\"\npress 1\n");
     EXPECT_EQ(FITS_Exptime, 1e300);
 
     FITS_Exptime = 4;
@@ -309,7 +310,7 @@ TEST_F(FilesTest, HeaderTextsArePrintableAsciiAndCutByCharacters)
     // A history whose 68th character is a two-byte one and which carries a character of no
     // Latin letter (the degree sign) and a control character.
     const std::string history = std::string(67, 'h') + "\xc3\x9f" + "x \xc2\xb0\x01y";
-    run_script("command 24335\ntype 102 \"J\xc3\xb6rg M\xc3\xbcller\"\ntype 101 \"" + accents +
+    run_script("command CmFITSSave\ntype 102 \"J\xc3\xb6rg M\xc3\xbcller\"\ntype 101 \"" + accents +
                "\"\ntype 107 \"" + history + "\"\npress 1\nchoose \"c:\\\\x\\\\u.fit\"\n");
     EXPECT_EQ(FITS_Obs, "J\xc3\xb6rg M\xc3\xbcller");
     EXPECT_EQ(FITS_Obj, accents.substr(0, 2 * 67));
@@ -337,11 +338,11 @@ TEST_F(FilesTest, SaveAsFitsFillsTodaysDateAndKeepsATypedOne)
     const std::tm today = clock_->local_time();
     char expected[64];
     std::snprintf(expected, sizeof expected, "%04d-%02d-%02d", today.tm_year + 1900, today.tm_mon + 1, today.tm_mday);
-    run_script("command 24335\nshow 103\npress 1\nchoose \"c:\\\\x\\\\A.FIT\"\n");
+    run_script("command CmFITSSave\nshow 103\npress 1\nchoose \"c:\\\\x\\\\A.FIT\"\n");
     EXPECT_NE(transcript().find(std::string("field 103 \"") + expected + "\""), std::string::npos) << transcript();
     EXPECT_EQ(card(bytes_of("c:\\x\\a.fit"), 11), padded(std::string("DATE-OBS= '") + expected + "'"));
     EXPECT_EQ(Filter_Index, 2);
-    run_script("command 24335\ntype 103 \"1999-12-31\"\npress 1\nchoose \"c:\\\\x\\\\b\"\n");
+    run_script("command CmFITSSave\ntype 103 \"1999-12-31\"\npress 1\nchoose \"c:\\\\x\\\\b\"\n");
     EXPECT_EQ(card(bytes_of("c:\\x\\b.fit"), 11), padded("DATE-OBS= '1999-12-31'"));
 }
 
@@ -362,7 +363,7 @@ TEST_F(FilesTest, AutosaveNumbersWrapAndNeverOverwrite)
 
     // A failed write uses up its number, reports 49 through Quick Save, and saves no settings.
     files_.inject({"IMG3", true});
-    run_script("command 24336\n");
+    run_script("command CmSaveAsFits\n");
     EXPECT_NE(transcript().find("\"Unable to create file, check disk space\""), std::string::npos);
     EXPECT_EQ(auto_save_num, 3);
     EXPECT_EQ(bytes_of(INI_FILE)[0], 2);
@@ -403,7 +404,7 @@ TEST_F(FilesTest, AutosaveStampsTheMiddleOfTheExposureInUniversalTime)
 TEST_F(FilesTest, AutosaveTextsAreEditedIntoTheSettingsFile)
 {
     eightbit = 1;
-    run_script("command 19\nshow 108\ntype 101 \"NGC 7000\"\ntype 104 \"8in SCT\"\npress 1\n");
+    run_script("command CmEditFITSText\nshow 108\ntype 101 \"NGC 7000\"\ntype 104 \"8in SCT\"\npress 1\n");
     EXPECT_NE(transcript().find("field 108 \"0\""), std::string::npos);   // cleared before the dialog
     auto b = bytes_of(INI_FILE);
     EXPECT_EQ(text_at(b, 36, 20), "OBJECT  = 'NGC 7000'");
@@ -412,7 +413,7 @@ TEST_F(FilesTest, AutosaveTextsAreEditedIntoTheSettingsFile)
     // A settings file that cannot be written after "Continue" is reported.
     files_.inject({"Skyvane.INI", true});
     out_.str("");
-    run_script("command 19\npress 1\n");
+    run_script("command CmEditFITSText\npress 1\n");
     EXPECT_NE(transcript().find("\"Unable to save INI file, please check disk space\""), std::string::npos) << transcript();
 }
 

@@ -130,9 +130,9 @@ TEST_F(FilesTest, FilterIndexRule)
 
 TEST_F(FilesTest, OpenSaveAndDeleteThroughTheDialogs)
 {
-    run_script(R"(command 24333
+    run_script(R"(command CmFileSave
 choose "c:\\Data\\~M42Raw"
-command 24332
+command CmFileOpen
 choose "c:\\data\\~m42raw"
 )");
     EXPECT_TRUE(exists("c:\\data\\~m42raw"));
@@ -143,16 +143,16 @@ choose "c:\\data\\~m42raw"
 
     // The next open starts on the remembered filter and name; a name without tilde selects "All Files".
     out_.str("");
-    run_script(R"(command 24333
+    run_script(R"(command CmFileSave
 choose "c:\\data\\Plain.RAW"
-command 24333
+command CmFileSave
 choose "c:\\data\\plain.raw"
 reply no
 choose cancel
-command 13
+command CmFileDelete
 choose "c:\\data\\plain.raw"
 press 2
-command 13
+command CmFileDelete
 choose "c:\\data\\plain.raw"
 press 1
 )");
@@ -179,7 +179,7 @@ TEST_F(FilesTest, OpenDuringMergeMakesTheImageSoFarThePartner)
     SaveZRFile("c:\\~a");
     merging = 1;
     image_int[0] = 4321;
-    run_script("command 24332\nchoose \"c:\\\\~a\"\n");
+    run_script("command CmFileOpen\nchoose \"c:\\\\~a\"\n");
     EXPECT_EQ(trial_int[0], 4321);
     EXPECT_EQ(orig, 0);   // the next clicks mark the partner's position
     EXPECT_NE(image_int[0], 4321);

@@ -2,6 +2,7 @@
 #include <limits>
 
 #include "app/application.h"
+#include "commands/command_ids.h"
 #include "commands/commands.h"
 #include "files/settings_file.h"
 #include "files/settings_values.h"
@@ -86,6 +87,26 @@ TEST_F(FilesTest, LongHistoryIsCutIntoCardsOf68)
     EXPECT_EQ(FITS_His, std::string(68, 'a') + "bc" + std::string(185, ' '));
 }
 
+// Long-text cards of a damaged record without their closing apostrophe carry 69 characters each;
+// the text keeps the 255 the four cards hold when written, so it saves and loads back unchanged.
+TEST_F(FilesTest, LongTextCardsWithoutTheirApostropheReadAsMuchAsTheCardsHold)
+{
+    auto record = bytes_of(INI_FILE);
+    for (size_t card = 0; card < 4; ++card)
+        for (size_t column = 11; column < 80; ++column)
+            record[436 + 80 * card + column] = static_cast<uint8_t>('a' + card);
+    write_bytes(INI_FILE, record);
+    ASSERT_EQ(LoadINIFile(), 0);
+    const std::string expected = std::string(69, 'a') + std::string(69, 'b') + std::string(69, 'c') + std::string(48, 'd');
+    EXPECT_EQ(FITS_His, expected);
+    ASSERT_EQ(SaveINIFile(), 0);
+    const auto saved = bytes_of(INI_FILE);
+    ASSERT_EQ(LoadINIFile(), 0);
+    EXPECT_EQ(FITS_His, expected);
+    ASSERT_EQ(SaveINIFile(), 0);
+    EXPECT_EQ(bytes_of(INI_FILE), saved);
+}
+
 // A bad field keeps the value in effect; the fields after it are still read; the file is rewritten.
 TEST_F(FilesTest, BadFieldsKeepTheirPreviousValueAndTheFileIsRewritten)
 {
@@ -153,7 +174,7 @@ TEST_F(FilesTest, BadFastParStopsTheReadingAndTheDialogReportsIt)
     EXPECT_EQ(bytes_of(INI_FILE), b);   // the loader itself writes nothing
 
     out_.str("");
-    run_script("command 121\npress 2\n");
+    run_script("command CmINI\npress 2\n");
     const std::string t = transcript();
     const auto box = t.find("message \"Skyvane\" \"Failed to read fast_par value\"");
     const auto message20 = t.find("message \"Skyvane\" \"Unable to load INI file, please delete and try again\"");
@@ -236,19 +257,19 @@ TEST_F(FilesTest, FailedSaveKeepsTheOldFile)
 TEST_F(FilesTest, StartUpPlacesTheTelescopeButtonFromTheSettings)
 {
     EXPECT_FALSE(frame_->telescope_button());
-    EXPECT_FALSE(command_state(22).enabled);
+    EXPECT_FALSE(command_state(cmd::CmTrainGuide).enabled);
     telescope = 'l';
     ASSERT_EQ(SaveINIFile(), 0);
     start_program();
     EXPECT_EQ(telescope, 'l');
     EXPECT_TRUE(frame_->telescope_button());
-    EXPECT_TRUE(command_state(22).enabled);
-    EXPECT_TRUE(command_state(24).enabled);
+    EXPECT_TRUE(command_state(cmd::CmTrainGuide).enabled);
+    EXPECT_TRUE(command_state(cmd::CmControl).enabled);
 }
 
 TEST_F(FilesTest, DefaultsDialogClampsNumbersAndUpdatesTheButton)
 {
-    run_script(R"(command 121
+    run_script(R"(command CmINI
 type 17136 "25"
 type 17116 "0"
 type 17114 "-3"
@@ -279,16 +300,16 @@ press 1
     EXPECT_EQ(b[28], 20);
 
     // "None" saved removes the button; Cancel keeps the change in memory but not in the file.
-    run_script("command 121\npress 17129\npress 1\n");
+    run_script("command CmINI\npress 17129\npress 1\n");
     EXPECT_FALSE(frame_->telescope_button());
-    run_script("command 121\npress 17128\npress 2\n");
+    run_script("command CmINI\npress 17128\npress 2\n");
     EXPECT_EQ(telescope, 'b');
     EXPECT_EQ(bytes_of(INI_FILE)[26], 'n');
 }
 
 TEST_F(FilesTest, NumbersTypedAndSavedDirectlyAreNotTaken)
 {
-    run_script("command 121\ntype 17116 \"9\"\npress 1\n");
+    run_script("command CmINI\ntype 17116 \"9\"\npress 1\n");
     EXPECT_EQ(slewx, 2);
 }
 
@@ -297,7 +318,7 @@ TEST_F(FilesTest, DefaultsDialogReportsAnUnreadableSettingsFile)
     auto b = bytes_of(INI_FILE);
     b.resize(10);
     write_bytes(INI_FILE, b);
-    run_script("command 121\npress 2\n");
+    run_script("command CmINI\npress 2\n");
     EXPECT_NE(transcript().find("message \"Skyvane\" \"Unable to load INI file, please delete and try again\""),
               std::string::npos);
     EXPECT_EQ(bytes_of(INI_FILE).size(), 1258u);   // rewritten from the values

@@ -32,14 +32,14 @@ TEST_F(GuideFramesTest, TrainingAndGuidingLeaveThePicture)
     settings('l');
     picture_and_pick();
     const CurrentImage picture = current_image();
-    run_script("command 22");
+    run_script("command CmTrainGuide");
     ASSERT_NE(transcript().find("slewx ="), std::string::npos) << transcript();
     EXPECT_TRUE(current_image() == picture);
     EXPECT_TRUE(window_shows_current_image());   // the guide frames shown in training are gone
 
     picture_and_pick();
     const CurrentImage second = current_image();
-    run_script("at 60000 key\ncommand 23");
+    run_script("at 60000 key\ncommand CmStartGuide");
     ASSERT_NE(transcript().find("\"Guiding Terminated\""), std::string::npos) << transcript();
     EXPECT_TRUE(current_image() == second);
     EXPECT_TRUE(window_shows_current_image());
@@ -52,12 +52,12 @@ TEST_F(GuideFramesTest, AStoppedSelfGuidedExposureLeavesThePicture)
     start(STILL_SKY + SKY);
     settings('b');
     picture_and_pick();
-    run_script("command 22");
+    run_script("command CmTrainGuide");
     picture_and_pick();
     const CurrentImage picture = current_image();
     camera().record_commands(true);
     watch_field_switches();
-    run_script("at 90000 key\ncommand 12\npress 129\npress 135\npress 705\nscroll 104 linedown\npress 1\n");
+    run_script("at 90000 key\ncommand ZR_Control\npress 129\npress 135\npress 705\nscroll 104 linedown\npress 1\n");
     ASSERT_EQ(field_switches_, 1);
     int fields = 0;   // the first field only: the frame was abandoned
     for (const auto& c : camera().commands())

@@ -50,7 +50,7 @@ TEST_P(GuidePulseSkyTest, EveryOneSecondTrainingPulseMovesTheStarOneSecondAtTheG
     focus_stretch = 16;
     save_settings();
     picture_and_pick();
-    run_script("command 22");
+    run_script("command CmTrainGuide");
     int sx = 0, sy = 0, bx = 0, by = 0;
     ASSERT_TRUE(training_message(sx, sy, bx, by)) << transcript();   // the training ran through
     const std::vector<Move> all = moves(truth());
@@ -65,7 +65,7 @@ TEST_P(GuidePulseSkyTest, EveryOneSecondTrainingPulseMovesTheStarOneSecondAtTheG
 }
 
 INSTANTIATE_TEST_SUITE_P(Interfaces, GuidePulseSkyTest, testing::Values('b', 'l'),
-                         [](const testing::TestParamInfo<char>& info) {
-                             return std::string(info.param == 'b' ? "ControlBox" : "Lx200");
+                         [](const testing::TestParamInfo<char>& param_info) {
+                             return std::string(param_info.param == 'b' ? "ControlBox" : "Lx200");
                          });
 }

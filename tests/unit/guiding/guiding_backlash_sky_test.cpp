@@ -61,7 +61,7 @@ protected:
         focus_stretch = 16;
         save_settings();
         picture_and_pick();
-        run_script("command 22");
+        run_script("command CmTrainGuide");
         DecFigures f;
         int sx = 0, sy = 0, bx = 0;
         EXPECT_TRUE(training_message(sx, sy, bx, f.trained_backlash)) << transcript();
@@ -71,7 +71,7 @@ protected:
         }
         picture_and_pick();
         const double t0 = log_time_ms();
-        run_script("at 1200000 key\ncommand 23");
+        run_script("at 1200000 key\ncommand CmStartGuide");
         const double t1 = log_time_ms();
         // Errors from where the guider holds the star: its mean true position while guiding.
         const auto rows = truth();

@@ -97,7 +97,7 @@ protected:
         focus_stretch = 16;
         save_settings();
         picture_and_pick();
-        run_script("command 22");
+        run_script("command CmTrainGuide");
         picture_and_pick();
         on_session_ = [this](Services& s) {
             watched_desktop_ = std::make_unique<WatchedDesktop>(*s.desktop, watch_);
@@ -110,7 +110,7 @@ protected:
     double guide(int minutes)
     {
         const double start = log_time_ms();
-        run_script("at " + std::to_string(minutes * 60000) + " key\ncommand 23");
+        run_script("at " + std::to_string(minutes * 60000) + " key\ncommand CmStartGuide");
         return start;
     }
     std::vector<Seen> beeps_between(double from_ms, double to_ms) const
@@ -206,7 +206,7 @@ TEST_F(LostStarTest, SelfGuidingGivesUpOnACloudThatDoesNotPassAndEndsTheExposure
     prepare(120, 1e6, 'b');
     const double t0 = log_time_ms();
     // Self-guiding with the 1-second exposure as guide frames, then a 5-minute binned exposure.
-    std::string script = "command 12\npress 135\npress 705\n";
+    std::string script = "command ZR_Control\npress 135\npress 705\n";
     for (int i = 0; i < 4; ++i)
         script += "scroll 104 linedown\n";
     run_script(script + "press 1\n");

@@ -165,13 +165,13 @@ TEST_F(CorrectionStepTest, GuidingCommandsNeedAPickedStarAndAnOpenPort)
 {
     picked_star = 0;
     comfound = 0;
-    run_script("command 22\ncommand 23");
+    run_script("command CmTrainGuide\ncommand CmStartGuide");
     const std::string refused = "message \"Skyvane\" \"You must first take an image and pick a star\"\n";
     EXPECT_EQ(transcript(), refused + refused);
     got_zr = 1;
     picked_star = 1;
     serial->fail["parms"] = -2;
-    run_script("command 23");
+    run_script("command CmStartGuide");
     EXPECT_NE(transcript().find("\"Communication with telescope failed\""), std::string::npos) << transcript();
     EXPECT_EQ(guiding, 0);
 }

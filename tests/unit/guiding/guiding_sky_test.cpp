@@ -44,7 +44,7 @@ protected:
     double guide(int minutes)
     {
         const double start = log_time_ms();
-        run_script("at " + std::to_string(minutes * 60000) + " key\ncommand 23");
+        run_script("at " + std::to_string(minutes * 60000) + " key\ncommand CmStartGuide");
         return start;
     }
 };
@@ -54,7 +54,7 @@ TEST_F(GuidingSkyTest, TrainsRatesAndHoldsTheStarAgainstDriftAndPeriodicError)
     start(STILL_SKY + DRIFTING_SKY);
     settings('l');
     picture_and_pick();
-    run_script("command 22");
+    run_script("command CmTrainGuide");
     int sx = 0, sy = 0, bx = 0, by = 0;
     ASSERT_TRUE(training_message(sx, sy, bx, by)) << transcript();
     std::printf("training: slewx %d slewy %d backlashx %d backlashy %d\n", sx, sy, bx, by);
@@ -73,7 +73,7 @@ TEST_F(GuidingSkyTest, TrainsRatesAndHoldsTheStarAgainstDriftAndPeriodicError)
     EXPECT_LT(st.max_dist, 1.0);
     // The same sky for another 20 minutes without guiding.
     const double u0 = log_time_ms();
-    run_script("wait 1200000\ncommand 9902");   // the picture brings the truth log up to date
+    run_script("wait 1200000\ncommand CmCheckBinnedFrame");   // the picture brings the truth log up to date
     const TruthStats unguided = stats(u0, u0, u0 + 1200000);
     std::printf("unguided: max %.1f px\n", unguided.max_dist);
     EXPECT_GT(unguided.max_dist, 50.0);
@@ -90,7 +90,7 @@ TEST_F(GuidingSkyTest, TrainsDecBacklashAndGuidesThroughDriftReversals)
           "mount.drift_y_reverse = 300\n");
     settings('l', 1);
     picture_and_pick();
-    run_script("command 22");
+    run_script("command CmTrainGuide");
     int sx = 0, sy = 0, bx = 0, by = 0;
     ASSERT_TRUE(training_message(sx, sy, bx, by)) << transcript();
     std::printf("training: slewx %d slewy %d backlashx %d backlashy %d\n", sx, sy, bx, by);
@@ -119,7 +119,7 @@ TEST_F(GuidingSkyTest, ControlBoxMakesNoCorrectionWhileACloudHidesTheStarAndReco
     start(STILL_SKY + std::string(DRIFTING_SKY) + "sky.cloud_start = 300\nsky.cloud_length = 6\nsky.cloud_transparency = 0\n");
     settings('b');
     picture_and_pick();
-    run_script("command 22");
+    run_script("command CmTrainGuide");
     int sx = 0, sy = 0, bx = 0, by = 0;
     ASSERT_TRUE(training_message(sx, sy, bx, by)) << transcript();
     picture_and_pick();
@@ -180,12 +180,12 @@ TEST_F(GuidingSkyTest, SelfGuidedBinnedExposureThroughTheControlBoxHoldsTheStar)
     start(STILL_SKY + DRIFTING_SKY);
     settings('b');
     picture_and_pick();
-    run_script("command 22");
+    run_script("command CmTrainGuide");
     picture_and_pick();
     watch_field_switches();
     const double t0 = log_time_ms();
     // Self-guiding with the 1-second exposure as guide frames, then a 5-minute binned exposure.
-    std::string script = "command 12\npress 135\npress 705\n";
+    std::string script = "command ZR_Control\npress 135\npress 705\n";
     for (int i = 0; i < 4; ++i)
         script += "scroll 104 linedown\n";
     run_script(script + "press 1\n");
@@ -212,7 +212,7 @@ TEST_F(GuidingSkyTest, TrainingThatMeasuresNoMovementShowsZerosAndStoresRatesOfO
     slewx = slewy = 5;
     settings('l');
     picture_and_pick();
-    run_script("command 22");
+    run_script("command CmTrainGuide");
     EXPECT_NE(transcript().find("\"slewx =     0, slewy =     0\\n"), std::string::npos) << transcript();
     EXPECT_EQ(picked_star, 0);
     EXPECT_EQ(training + guiding + tracking, 0);
@@ -228,7 +228,7 @@ TEST_F(GuidingSkyTest, AStopDuringTrainingEndsItWithoutResults)
     slewx = slewy = 7;
     settings('l');
     picture_and_pick();
-    run_script("at 5000 key\ncommand 22");
+    run_script("at 5000 key\ncommand CmTrainGuide");
     EXPECT_EQ(transcript().find("slewx ="), std::string::npos) << transcript();
     EXPECT_EQ(training + guiding + tracking + picked_star, 0);
     slewx = slewy = 9;
@@ -245,7 +245,7 @@ TEST_F(GuidingSkyTest, MatchingDarkFrameTakesHalfTheGuideFramesWithoutCorrection
     save_settings();
     selfguidingframes = 40;   // the light frame before it took 40 guide frames
     camera().record_commands(true);
-    run_script("command 12\npress 138\npress 1\n");
+    run_script("command ZR_Control\npress 138\npress 1\n");
     EXPECT_EQ(darkframes, 40);
     EXPECT_EQ(guide_frames_read(), 20);   // a self-guiding step each, without corrections
     EXPECT_EQ(selfguidingframes, 40);
@@ -258,12 +258,12 @@ TEST_F(GuidingSkyTest, SelfGuidedHighResolutionExposureSwitchesTheGuideFieldAtHa
     start(STILL_SKY + DRIFTING_SKY);
     settings('b');
     picture_and_pick();
-    run_script("command 22");
+    run_script("command CmTrainGuide");
     picture_and_pick();
     watch_field_switches();
     const double t0 = log_time_ms();
     // "High Res(Interlaced)", self-guiding with 1-second guide frames, a 2-minute exposure.
-    run_script("command 12\npress 129\npress 135\npress 705\nscroll 104 linedown\npress 1\n");
+    run_script("command ZR_Control\npress 129\npress 135\npress 705\nscroll 104 linedown\npress 1\n");
     const TruthStats st = stats(t0 + 8000, t0 + 8000, t0 + 120000);
     const int switches = field_switches_;
     std::printf("self-guided high resolution: %d switch, %d guide frames: rms x %.3f y %.3f max %.3f\n", switches,
@@ -283,7 +283,7 @@ TEST_F(GuidingSkyTest, TrainingAfterAPickOnABinnedImageMeasuresAtTheBinnedPositi
     settings('l');
     picture_and_pick(60000, 200);   // full-frame x above 400: outside the binned image unless halved
     ASSERT_GT(pick_xcent, BINNED_WIDTH);
-    run_script("command 22");
+    run_script("command CmTrainGuide");
     int sx = 0, sy = 0, bx = 0, by = 0;
     EXPECT_TRUE(training_message(sx, sy, bx, by)) << transcript();
     EXPECT_EQ(transcript().find("outside image area"), std::string::npos) << transcript();
@@ -293,7 +293,7 @@ TEST_F(GuidingSkyTest, SelfGuidingWithoutAPickedStarIsRefusedAndTakesNoExposure)
 {
     start(STILL_SKY + DRIFTING_SKY);
     settings('b');
-    run_script("command 9902\ncommand 12\npress 135\npress 705\npress 1\n");
+    run_script("command CmCheckBinnedFrame\ncommand ZR_Control\npress 135\npress 705\npress 1\n");
     EXPECT_NE(transcript().find("\"You must first take an image and pick a star\""), std::string::npos) << transcript();
     EXPECT_EQ(transcript().find("EXPOSURE UNDERWAY"), std::string::npos) << transcript();
     EXPECT_EQ(selfguiding, 0);
@@ -304,7 +304,7 @@ TEST_F(GuidingSkyTest, SelfGuidingIsOfferedOnlyWithTheControlBoxChosen)
 {
     start(STILL_SKY + DRIFTING_SKY);
     settings('l');
-    run_script("command 12\npress 135\npress 2\n");
+    run_script("command ZR_Control\npress 135\npress 2\n");
     EXPECT_NE(transcript().find("\"Sorry! Mk 2 Controlbox not present. Self-guiding not available\""), std::string::npos)
         << transcript();
     EXPECT_EQ(comfound, 0);   // the LX200's port was not opened as a box

@@ -93,10 +93,11 @@ protected:
     // A binned picture with the camera dialog's exposure, and a pick on its brightest star.
     void picture_and_pick(int limit = 60000, int min_x = 0)
     {
-        run_script("command 9902");
+        run_script("command CmCheckBinnedFrame");
         int bx = 0, by = 0;
         ASSERT_TRUE(brightest_star(50, bx, by, limit, min_x));
-        run_script("command 21\nlclick " + std::to_string(bx) + " " + std::to_string(by) + "\ncommand 21");
+        run_script("command CmPickStar\nlclick " + std::to_string(bx) + " " + std::to_string(by) +
+                   "\ncommand CmPickStar");
         ASSERT_EQ(picked_star, 1);
     }
 

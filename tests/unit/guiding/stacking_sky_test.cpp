@@ -100,7 +100,7 @@ protected:
             watch = std::make_unique<PollWatch>(*s.pump, keep_finished_frame);
             s.pump = watch.get();
         };
-        std::string script = "command 12\n";
+        std::string script = "command ZR_Control\n";
         for (int i = 0; i < 4; ++i)
             script += "scroll 111 linedown\n";
         if (alternative)

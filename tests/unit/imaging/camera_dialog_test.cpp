@@ -11,7 +11,7 @@ using CameraDialogTest = ProgramTest;
 
 TEST_F(CameraDialogTest, RangesResetTheValueAndSetTheirMaximum)
 {
-    run_script("command 12\npress 705\nshow 105\nscroll 104 linedown\nshow 105\n"
+    run_script("command ZR_Control\npress 705\nshow 105\nscroll 104 linedown\nshow 105\n"
                "press 701\nshow 105\npress 2\n");
     EXPECT_EQ(transcript().find("field 105 \"1\"\nfield 105 \"2\"\nfield 105 \"5\""), transcript().find("field 105 \"1\""));
     EXPECT_EQ(exp_range, 'q');
@@ -21,7 +21,7 @@ TEST_F(CameraDialogTest, RangesResetTheValueAndSetTheirMaximum)
 
 TEST_F(CameraDialogTest, SpinControlsStopAtTheirBounds)
 {
-    std::string script = "command 12\n";
+    std::string script = "command ZR_Control\n";
     for (int i = 0; i < 3; ++i) script += "scroll 104 lineup\nscroll 111 lineup\nscroll 119 lineup\n";
     script += "show 105\nshow 112\nshow 120\n";
     for (int i = 0; i < 120; ++i) script += "scroll 111 linedown\n";
@@ -37,7 +37,7 @@ TEST_F(CameraDialogTest, SpinControlsStopAtTheirBounds)
 
 TEST_F(CameraDialogTest, SelfGuidingNeedsTheControlBox)
 {
-    run_script("command 12\npress 135\nshow 135\npress 2\n");
+    run_script("command ZR_Control\npress 135\nshow 135\npress 2\n");
     EXPECT_NE(transcript().find("\"Sorry! Mk 2 Controlbox not present. Self-guiding not available\""), std::string::npos);
     EXPECT_NE(transcript().find("field 135 \"0\""), std::string::npos);
     EXPECT_EQ(selfguiding, 0);
@@ -50,7 +50,7 @@ TEST_F(CameraDialogTest, ArmingSelfGuidingTakesTheGuideExposure)
     // "Seconds" 12 is refused with a beep; 11 is accepted
     std::string to12;
     for (int i = 1; i < 12; ++i) to12 += "scroll 104 linedown\n";
-    run_script("command 12\n" + to12 + "press 135\nshow 135\nscroll 104 lineup\npress 128\npress 135\n"
+    run_script("command ZR_Control\n" + to12 + "press 135\nshow 135\nscroll 104 lineup\npress 128\npress 135\n"
                "show 133\nshow 134\nshow 136\nshow 129\npress 126\nshow 135\npress 2\n");
     const std::string t = transcript();
     EXPECT_NE(t.find("beep\nfield 135 \"0\""), std::string::npos) << t;
@@ -64,6 +64,6 @@ TEST_F(CameraDialogTest, ArmingSelfGuidingTakesTheGuideExposure)
 
 TEST_F(CameraDialogTest, CancelTakesNoPicture)
 {
-    run_script("command 12\npress 2\n");
+    run_script("command ZR_Control\npress 2\n");
     EXPECT_EQ(transcript(), "open 7 \"QV Control Interface\"\nclose 7 2\n");
 }

@@ -27,7 +27,7 @@ protected:
     // A one-second binned picture of the simulated sky, shown in the window.
     void take_picture()
     {
-        run_script("command 12\npress 1\n");
+        run_script("command ZR_Control\npress 1\n");
         ASSERT_TRUE(window_shows_current_image());
     }
 };
@@ -39,7 +39,7 @@ TEST_F(CurrentImageTest, FocusLoopOnANewInstallationKeepsTheImageAndShowsItAfter
     ASSERT_FALSE(files_.exists(native("c:\\skyvane.bmp")));
     const CurrentImage before = current_image();
     camera().record_commands(true);
-    run_script("command 12\nat 4000 lclick 10 10\npress 107\npress 2\n");
+    run_script("command ZR_Control\nat 4000 lclick 10 10\npress 107\npress 2\n");
     ASSERT_GE(reads(1), 2);
     EXPECT_TRUE(current_image() == before);
     EXPECT_EQ(transcript().find("Cannot open bitmap file"), std::string::npos) << transcript();
@@ -58,7 +58,7 @@ TEST_F(CurrentImageTest, AnAbandonedExposureLeavesTheCurrentImageAsItWas)
         {"progressive", "", "press 128\n", 5000, 0},
         {"interlaced, first exposure", "", "press 129\n", 5000, 0},
         {"interlaced, second exposure", "", "press 129\n", 45000, 1},
-        {"fast after a cancelled dialog that chose it", "command 12\npress 127\npress 2\n", "", 5000, 0},
+        {"fast after a cancelled dialog that chose it", "command ZR_Control\npress 127\npress 2\n", "", 5000, 0},
     };
     take_picture();
     for (const Case& c : cases) {
@@ -66,7 +66,7 @@ TEST_F(CurrentImageTest, AnAbandonedExposureLeavesTheCurrentImageAsItWas)
         run_script(c.before);
         const CurrentImage before = current_image();
         camera().record_commands(true);
-        std::string dialog = "command 12\nat " + std::to_string(c.key_ms) + " key\n" + c.mode + "press 704\n";
+        std::string dialog = "command ZR_Control\nat " + std::to_string(c.key_ms) + " key\n" + c.mode + "press 704\n";
         for (int i = 1; i < 30; ++i)
             dialog += "scroll 104 linedown\n";
         run_script(dialog + "press 1\n");
@@ -100,7 +100,8 @@ TEST_F(CurrentImageTest, AStackStoppedInTheSecondExposureKeepsTheLastFrameAndIts
         s.pump = watch.get();
     };
     camera().record_commands(true);
-    std::string dialog = "command 12\nat 40000 key\npress 129\npress 704\nscroll 111 linedown\nscroll 111 linedown\n";
+    std::string dialog =
+        "command ZR_Control\nat 40000 key\npress 129\npress 704\nscroll 111 linedown\nscroll 111 linedown\n";
     for (int i = 1; i < 10; ++i)
         dialog += "scroll 104 linedown\n";
     run_script(dialog + "press 1\n");

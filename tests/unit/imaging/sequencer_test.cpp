@@ -45,7 +45,7 @@ protected:
     void take(const std::string& setup, const std::string& after = "")
     {
         camera().record_commands(true);
-        run_script("command 12\n" + setup + "press 1\n" + after);
+        run_script("command ZR_Control\n" + setup + "press 1\n" + after);
     }
     static std::string join(const std::vector<std::string>& w)
     {
@@ -91,7 +91,7 @@ TEST_F(SequencerTest, ShortExposuresAreTimedByTheCameraBelow500ms)
     exp_value = 499;
 
     camera().record_commands(true);
-    run_script("command 12\npress 1\n");
+    run_script("command ZR_Control\npress 1\n");
     const auto& cmds = camera().commands();
     ASSERT_FALSE(cmds.empty());
     const auto& read = cmds.back();
@@ -113,7 +113,7 @@ TEST_F(SequencerTest, HostTimedShortExposuresClearOnlyAbove600ms)
         exp_value = c.tenths;
         max_exp = 100;
         camera().record_commands(true);
-        run_script("command 12\npress 1\n");
+        run_script("command ZR_Control\npress 1\n");
         const auto words = commands(false);
         const auto& cmds = camera().commands();
         // wipe ... reader: at least the exposure apart
@@ -140,7 +140,7 @@ TEST_F(SequencerTest, ProgressiveFallsBackToTheTwoExposureModeAndKeepsIt)
     EXPECT_EQ(highres_nonintl, 1);
     EXPECT_EQ(join(commands()), "reader clear wipe clear reader read-field wipe clear* reader3 reader2 read-field");
     out_.str("");
-    run_script("command 12\nshow 129\nshow 128\npress 2\n");
+    run_script("command ZR_Control\nshow 129\nshow 128\npress 2\n");
     EXPECT_NE(transcript().find("field 129 \"1\"\nfield 128 \"0\""), std::string::npos) << transcript();
 }
 
@@ -170,7 +170,7 @@ TEST_F(SequencerTest, ContinuousRunWithAPauseCountsDownBetweenFrames)
 {
     // Two minutes between frames; a key a little after the second frame started ends the run.
     camera().record_commands(true);
-    run_script("command 12\nat 200000 key\npress 118\nscroll 119 linedown\nscroll 119 linedown\npress 1\n");
+    run_script("command ZR_Control\nat 200000 key\npress 118\nscroll 119 linedown\nscroll 119 linedown\npress 1\n");
     EXPECT_EQ(count("open 6 \"Pause between exposures\""), 2) << transcript();
     int reads = 0;
     for (const auto& w : commands()) reads += w == "read-binned";
@@ -187,7 +187,7 @@ TEST_F(SequencerTest, AKeyDuringALongExposureAbandonsTheFrame)
     const uint16_t before = image_int[1000];
     focus_x = 100;
     camera().record_commands(true);
-    run_script("command 12\nat 5000 key\npress 1\n");
+    run_script("command ZR_Control\nat 5000 key\npress 1\n");
     EXPECT_EQ(image_int[1000], before);
     EXPECT_EQ(focus_x, 312);
     EXPECT_EQ(focus_y, 65);
@@ -222,13 +222,13 @@ TEST_F(SequencerTest, FocusLoopRunsUntilAClickAndNotForLongExposures)
 {
 
     camera().record_commands(true);
-    run_script("command 12\npress 705\npress 107\nshow 109\npress 2\n");
+    run_script("command ZR_Control\npress 705\npress 107\nshow 109\npress 2\n");
     EXPECT_TRUE(commands().empty() || join(commands()).find("read-window") == std::string::npos);
     EXPECT_EQ(focus_mode, 0);
     camera().record_commands(true);
     out_.str("");
     // "Seconds" 1 frames, a beep and a second's pause between them, until a click at 5 s
-    run_script("command 12\nat 5000 lclick 10 10\npress 704\npress 107\nshow 109\npress 2\n");
+    run_script("command ZR_Control\nat 5000 lclick 10 10\npress 704\npress 107\nshow 109\npress 2\n");
     int windows = 0;
     for (const auto& w : commands()) windows += w == "read-window";
     EXPECT_GE(windows, 2);
@@ -239,15 +239,16 @@ TEST_F(SequencerTest, FocusLoopRunsUntilAClickAndNotForLongExposures)
     EXPECT_EQ(focus_mode, 0);    // cleared when the dialog closed
 }
 
-TEST_F(SequencerTest, NinetyMinutesTakeWellUnderASecond)
+// The exposure is timed on the program's clock: a moment on the wall (the bound is loose enough
+// for the sanitizer build on a busy machine).
+TEST_F(SequencerTest, NinetyMinutesTakeAMomentOnTheWallClock)
 {
-
     exp_range = 'm';
     exp_value = 90;
     max_exp = 90;
     const auto t0 = std::chrono::steady_clock::now();
-    run_script("command 12\npress 1\n");
+    run_script("command ZR_Control\npress 1\n");
     const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    EXPECT_LT(seconds, 1.0);
+    EXPECT_LT(seconds, 60.0);
     EXPECT_DOUBLE_EQ(FITS_Exptime, 5400.0);
 }

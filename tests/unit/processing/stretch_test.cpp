@@ -170,7 +170,7 @@ TEST_F(StretchCommandTest, UndoRestoresEveryStretchAndItsHistoryLine)
         c.kernel();
         EXPECT_EQ(process_info[1], c.history);
         EXPECT_NE(plane(image_int), before) << c.history;
-        run_script("command 9\n");
+        run_script("command undo_restore_option\n");
         EXPECT_EQ(plane(image_int), before) << c.history;
         EXPECT_EQ(process_info[0], "earlier line");
         EXPECT_TRUE(process_info[1].empty()) << c.history;
@@ -186,7 +186,7 @@ TEST_F(StretchCommandTest, ProgressWindowAndFullHistory)
         process_info[k] = "line " + std::to_string(k);
     fill_random(3);
     const auto before = plane(image_int);
-    run_script("command 105\n");
+    run_script("command CmContrastInvert\n");
     EXPECT_NE(transcript().find("open 6 \"CONTRAST STRETCH\"\nclose 6 2\n"), std::string::npos) << transcript();
     EXPECT_NE(plane(image_int), before);          // the stretch still happens
     EXPECT_EQ(process_info[14], "line 14");       // and the line is dropped
@@ -220,7 +220,8 @@ TEST_F(StretchCommandTest, RemoveBackgroundNeedsAUsableLevel)
     for (int i = 0; i < PLANE_SAMPLES; ++i)
         image_int[i] = static_cast<uint16_t>((1 + i % 3) << 8);
     history_clear();
-    run_script("command 301\ncommand 120\n");   // Fit repaints the window, which measures the levels
+    // Fit repaints the window, which measures the levels.
+    run_script("command CmFit\ncommand CmContrastBackGround\n");
     EXPECT_EQ(most_pop, 2);
     EXPECT_EQ(history_count(), 0);
 }
@@ -231,7 +232,7 @@ TEST_F(StretchCommandTest, NormalStretchDialog)
     const auto before = plane(image_int);
     // The white level stops at 300 and never reaches the black level; black stays below white.
     run_script(
-        "command 1\n"
+        "command CmContrastNormal\n"
         "show 102\nshow 103\n"
         "scroll 103 thumbposition 295\nscroll 103 linedown\nscroll 103 pagedown\nscroll 103 linedown\n"
         "scroll 103 linedown\nscroll 103 linedown\nscroll 103 linedown\nscroll 103 linedown\nshow 104\n"
@@ -254,7 +255,7 @@ TEST_F(StretchCommandTest, NormalStretchDialog)
     EXPECT_EQ(plane(image_int), before);                 // Cancel: nothing changed
     EXPECT_EQ(history_count(), 0);
 
-    run_script("command 1\nscroll 102 pagedown\nscroll 103 thumbtrack 200\npress 1\n");
+    run_script("command CmContrastNormal\nscroll 102 pagedown\nscroll 103 thumbtrack 200\npress 1\n");
     EXPECT_EQ(process_info[0], "Normal Stretch : max 200 ,min 10");
     std::vector<uint16_t> t(STRETCH_ENTRIES);
     normal_table(t.data(), 10, 200);
@@ -267,12 +268,13 @@ TEST_F(StretchCommandTest, PowerAndNonLinearDialogs)
     fill_random(4);
     const auto before = plane(image_int);
     // OK at 1.0 does nothing; Cancel does nothing.
-    run_script("command 2\nshow 101\nshow 102\npress 1\ncommand 2\nscroll 101 linedown\npress 2\n");
+    run_script("command CmContrastPower\nshow 101\nshow 102\npress 1\n"
+               "command CmContrastPower\nscroll 101 linedown\npress 2\n");
     EXPECT_EQ(plane(image_int), before);
     EXPECT_EQ(history_count(), 0);
     EXPECT_NE(transcript().find("field 101 \"10\"\nfield 102 \"1.0\"\n"), std::string::npos) << transcript();
 
-    std::string script = "command 2\n";
+    std::string script = "command CmContrastPower\n";
     for (int k = 0; k < 25; ++k) script += "scroll 101 linedown\n";
     script += "show 102\nshow 101\nscroll 101 pagedown\nscroll 101 thumbposition 5\nshow 101\n";
     for (int k = 0; k < 40; ++k) script += "scroll 101 lineup\n";
@@ -293,7 +295,7 @@ TEST_F(StretchCommandTest, PowerAndNonLinearDialogs)
     power_table(t.data(), power_str);
     EXPECT_EQ(image_int[0], 2 * t[before[0] >> 1]);
 
-    std::string varnel = "command 117\n";
+    std::string varnel = "command CmContrastVarnel\n";
     for (int k = 0; k < 30; ++k) varnel += "scroll 213 linedown\n";
     varnel += "show 102\n";
     for (int k = 0; k < 60; ++k) varnel += "scroll 213 lineup\n";

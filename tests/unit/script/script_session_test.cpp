@@ -13,7 +13,7 @@ const char* const STRANDED = "error 2 \"the loop is still running 10 minutes aft
 TEST_F(ScriptSessionTest, AFocusLoopNothingStopsEndsTenMinutesAfterTheLastLineWithExitCode2)
 {
     const int64_t start = clock_->now_us();
-    run_script("command 12\n"
+    run_script("command ZR_Control\n"
                "press 107\n"   // Start: focus frames until a click
                "quit\n");      // cannot be taken inside the loop
     EXPECT_NE(transcript().find(STRANDED), std::string::npos) << transcript();
@@ -28,7 +28,7 @@ TEST_F(ScriptSessionTest, AnAtLineStillToComeKeepsTheLoopRunningUntilItStopsIt)
 {
     const int64_t start = clock_->now_us();
     run_script("at 1200000 press 108\n"   // Stop, after 20 minutes
-               "command 12\n"
+               "command ZR_Control\n"
                "press 107\n"
                "press 2\n");
     EXPECT_EQ(transcript().find("error"), std::string::npos) << transcript();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "support/analysis_support.h"
+#include "commands/command_ids.h"
 #include "commands/commands.h"
 #include "display/histogram.h"
 #include "files/settings_values.h"
@@ -173,7 +174,7 @@ TEST_F(CentroidTest, GuideFramePlacementAtTheEdges)
 TEST_F(CentroidTest, PickOnABinnedImageRecordsFullFramePosition)
 {
     star_field(1000, 100, 80, 30000);
-    run_script("command 21\nlclick 98 83\n");
+    run_script("command CmPickStar\nlclick 98 83\n");
     EXPECT_EQ(pick_star, 1);
     EXPECT_EQ(picked_star, 1);
     EXPECT_EQ(pick_small, 1);
@@ -188,22 +189,22 @@ TEST_F(CentroidTest, PickOnNothingKeepsTheClickPointNotAStaleCentroid)
     fill_plane(image_int, 1000);
     xcent = 5;
     ycent = 5;
-    run_script("command 21\nlclick 150 120\n");
+    run_script("command CmPickStar\nlclick 150 120\n");
     EXPECT_EQ(pick_xcent, 300);
     EXPECT_EQ(pick_ycent, 240);
 }
 
 TEST_F(CentroidTest, PickIsRefusedInFittedOrResampledDisplayAndTogglesOtherwise)
 {
-    run_script("command 301\ncommand 21\ncommand 301\ncommand 21\n");
+    run_script("command CmFit\ncommand CmPickStar\ncommand CmFit\ncommand CmPickStar\n");
     EXPECT_NE(transcript().find("Sorry, Can Only Select Star in Standard or 150% Display Options."), std::string::npos);
     EXPECT_EQ(pick_star, 1);
     EXPECT_EQ(centre_it, 1);
     EXPECT_EQ(cur_rad, star_mask);
-    EXPECT_TRUE(command_state(21).checked);
-    dispatch_command(21);
+    EXPECT_TRUE(command_state(cmd::CmPickStar).checked);
+    dispatch_command(cmd::CmPickStar);
     EXPECT_EQ(pick_star, 0);
-    EXPECT_FALSE(command_state(21).checked);
+    EXPECT_FALSE(command_state(cmd::CmPickStar).checked);
 }
 
 TEST_F(CentroidTest, SearchCentreSnapsThePointAndKeepsItWhenNothingIsFound)

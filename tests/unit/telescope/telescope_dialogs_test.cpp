@@ -43,7 +43,7 @@ protected:
     void open()
     {
         ASSERT_EQ(SaveINIFile(INI_FILE), 0);
-        run_script("command 24");
+        run_script("command CmControl");
     }
     Dialog* dialog() const { return mt_dialog ? static_cast<Dialog*>(mt_dialog) : cb_dialog; }
     void type(int id, const std::string& text) { dialog()->user_typed(id, text); }

@@ -2,6 +2,7 @@
 
 #include "files/settings_file.h"
 
+#include "commands/command_ids.h"
 #include "commands/commands.h"
 #include "commands/messages.h"
 #include "files/settings_values.h"
@@ -233,8 +234,8 @@ TEST_F(ProtocolTest, FailedLx200OpenSwitchesToNoneWithMessage36Once)
     ASSERT_NE(first, std::string::npos);
     EXPECT_EQ(t.find("Sorry. No Connection to Telescope", first + 1), std::string::npos);
     // The guiding and telescope commands are disabled from now on.
-    EXPECT_FALSE(command_state(24).enabled);
-    EXPECT_FALSE(command_state(22).enabled);
+    EXPECT_FALSE(command_state(cmd::CmControl).enabled);
+    EXPECT_FALSE(command_state(cmd::CmTrainGuide).enabled);
 }
 
 TEST_F(ProtocolTest, ControlBoxOpenFailureIsNotTakenAsSuccess)

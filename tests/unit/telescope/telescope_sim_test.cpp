@@ -75,7 +75,7 @@ protected:
 TEST_F(SimulatedTelescopeTest, GoToM31ShowsTheScopesTextAndSlewsThePointing)
 {
     telescope = 'l';
-    run_script("command 24\ntype 101 \"31\"\npress 103");
+    run_script("command CmControl\ntype 101 \"31\"\npress 103");
     ASSERT_NE(mt_dialog, nullptr);
     // The first description, the result '0' and the description asked for again: the dialog shows
     // the second one whole.
@@ -142,7 +142,7 @@ TEST_F(SimulatedTelescopeTest, MissingDeviceReportsAndSwitchesToNone)
     std::string error;
     ASSERT_TRUE(install_devices(options_, *clock_, services(), devices_, error));
     telescope = 'l';
-    run_script("command 24");
+    run_script("command CmControl");
     const std::string t = transcript();
     EXPECT_NE(t.find("message \"Skyvane\" \"ERROR -2 \""), std::string::npos) << t;
     EXPECT_NE(t.find("message \"Skyvane\" \"Open Communications Failed\""), std::string::npos);
