@@ -17,6 +17,7 @@
 #include "files/fits_file.h"
 #include "files/settings_file.h"
 #include "files/settings_values.h"
+#include "guiding/guide_record.h"
 #include "guiding/info_dialog.h"
 #include "guiding/self_guiding.h"
 #include "guiding/stacking.h"
@@ -84,6 +85,7 @@ void close_windows(Sequence& seq)
 {
     seq.progress_window.reset();
     seq.info_window.reset();
+    guide_record().end_run();   // a self-guided exposure's guiding ends with its window
 }
 
 void restore_picked_star()
@@ -433,6 +435,7 @@ bool read_frame(Sequence& seq)
             highres21_selfguide = 0;
         }
         seq.info_window.reset();
+        guide_record().end_run();
         if (services().frame) services().frame->invalidate();
         selfguiding_darkframe = 0;
     } else if (highres_intl) {
