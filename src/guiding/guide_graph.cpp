@@ -14,15 +14,7 @@
 namespace {
 ModelessWindow<TGuideGraphDialog> graph_window;
 
-constexpr Rgb BACKGROUND{16, 16, 32};
-constexpr Rgb GRID{70, 70, 90};
-constexpr Rgb ZERO{140, 140, 160};
-constexpr Rgb RA_LINE{80, 160, 255};
-constexpr Rgb DEC_LINE{255, 90, 90};
-constexpr Rgb RA_BAR{40, 80, 140};
-constexpr Rgb DEC_BAR{140, 50, 50};
-constexpr Rgb MISSING{255, 220, 0};
-constexpr Rgb LABEL{200, 200, 200};
+using namespace graph_colour;
 // A pulse of this length fills half the plot's height.
 constexpr int FULL_BAR_MS = 2000;
 

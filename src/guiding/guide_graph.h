@@ -11,6 +11,20 @@
 
 class GuideRecord;
 
+// The graph's colours: the x error (RA) and its pulses in blues, y (Dec) in reds, the frames
+// without a star in yellow.
+namespace graph_colour {
+constexpr Rgb BACKGROUND{16, 16, 32};
+constexpr Rgb GRID{70, 70, 90};
+constexpr Rgb ZERO{140, 140, 160};
+constexpr Rgb RA_LINE{80, 160, 255};
+constexpr Rgb DEC_LINE{255, 90, 90};
+constexpr Rgb RA_BAR{40, 80, 140};
+constexpr Rgb DEC_BAR{140, 50, 50};
+constexpr Rgb MISSING{255, 220, 0};
+constexpr Rgb LABEL{200, 200, 200};
+}
+
 class TGuideGraphDialog : public Dialog {
 public:
     static constexpr int RESOURCE = 950;
