@@ -105,7 +105,7 @@ void pulse_bar(Painter& painter, int x, int width, int ms, double error, Rgb col
 }
 }
 
-void draw_guide_graph(Painter& painter, const GuideRecord& record, int y_scale)
+void draw_guide_graph(Painter& painter, const std::deque<GuideFrame>& frames, int y_scale)
 {
     const Rect& p = TGuideGraphDialog::PLOT;
     painter.fill_rect(p, BACKGROUND);
@@ -119,7 +119,6 @@ void draw_guide_graph(Painter& painter, const GuideRecord& record, int y_scale)
     painter.text(4, plot_y(0, y_scale) - 6, "0", LABEL);
     painter.text(4, p.bottom - 12, "-" + std::to_string(y_scale) + " px", LABEL);
 
-    const auto& frames = record.frames();
     const int shown = static_cast<int>(std::min<size_t>(frames.size(), TGuideGraphDialog::SHOWN_FRAMES));
     const size_t first = frames.size() - shown;
     const double step = static_cast<double>(p.width()) / TGuideGraphDialog::SHOWN_FRAMES;
@@ -234,7 +233,7 @@ void TGuideGraphDialog::GraphUpdate()
 
 void TGuideGraphDialog::Paint(Painter& painter)
 {
-    draw_guide_graph(painter, guide_record(), y_scale_);
+    draw_guide_graph(painter, guide_record().frames(), y_scale_);
 }
 
 void TGuideGraphDialog::Destroyed()

@@ -5,11 +5,12 @@
 // rates; each training pulse as it goes and a readable summary at its end. Opened by command 950
 // and from "Guiding Info"; it stays open across runs until closed.
 #pragma once
+#include <deque>
 #include <string>
 
 #include "platform/dialog.h"
 
-class GuideRecord;
+struct GuideFrame;
 
 // The graph's colours: the x error (RA) and its pulses in blues, y (Dec) in reds, the frames
 // without a star in yellow.
@@ -60,9 +61,9 @@ private:
     int y_scale_ = 2;
 };
 
-// Draws the plot of RECORD's last frames at Y_SCALE pixels per half height (the window's drawing,
-// also for the benchmark).
-void draw_guide_graph(Painter& painter, const GuideRecord& record, int y_scale);
+// Draws the plot of the last SHOWN_FRAMES of FRAMES at Y_SCALE pixels per half height (the
+// window's drawing, also for the benchmark).
+void draw_guide_graph(Painter& painter, const std::deque<GuideFrame>& frames, int y_scale);
 
 // The graph window open now, or nullptr.
 TGuideGraphDialog* guide_graph_window();
