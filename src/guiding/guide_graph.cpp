@@ -16,7 +16,7 @@ ModelessWindow<TGuideGraphDialog> graph_window;
 
 using namespace graph_colour;
 // A pulse of this length fills half the plot's height.
-constexpr int FULL_BAR_MS = 2000;
+constexpr int FULL_BAR_MS = 1000;
 
 std::string format(const char* pattern, double a, double b, double c, double d, double e)
 {
@@ -73,13 +73,18 @@ std::string summary_text(const GuideRecord& record)
     if (!record.summary())
         return "";
     const TrainingSummary& s = *record.summary();
-    std::string text = format("Trained: east-west %.2f px/s, north-south %.2f px/s; backlash %.1f px RA, %.1f px Dec",
-                              s.rate_x, s.rate_y, s.backlash_x, s.backlash_y, 0);
+    return format("Trained: east-west %.2f px/s, north-south %.2f px/s; backlash %.1f px RA, %.1f px Dec", s.rate_x,
+                  s.rate_y, s.backlash_x, s.backlash_y, 0);
+}
+
+std::string summary_arcsec_text(const GuideRecord& record)
+{
     const PixelScale scale = guide_pixel_scale(FITS_Focallen);
-    if (scale.known)
-        text += format(" (%.2f and %.2f \"/s; %.1f and %.1f \")", s.rate_x * scale.x, s.rate_y * scale.y,
-                       s.backlash_x * scale.x, s.backlash_y * scale.y, 0);
-    return text;
+    if (!record.summary() || !scale.known)
+        return "";
+    const TrainingSummary& s = *record.summary();
+    return format("In arcseconds: east-west %.2f \"/s, north-south %.2f \"/s; backlash %.1f \" RA, %.1f \" Dec",
+                  s.rate_x * scale.x, s.rate_y * scale.y, s.backlash_x * scale.x, s.backlash_y * scale.y, 0);
 }
 
 // The y of an error of V pixels in the plot.
@@ -155,14 +160,14 @@ void draw_guide_graph(Painter& painter, const std::deque<GuideFrame>& frames, in
     }
     painter.set_pen(GRID);
     painter.rectangle(p);
-    painter.text(p.left + 4, p.bottom + 2, "x (RA)", RA_LINE);
-    painter.text(p.left + 64, p.bottom + 2, "y (Dec)", DEC_LINE);
+    painter.text(p.left + 4, p.bottom + 2, "x (RA)", RA_LEGEND);
+    painter.text(p.left + 64, p.bottom + 2, "y (Dec)", DEC_LEGEND);
     painter.text(p.left + 134, p.bottom + 2, "bars: pulses", LABEL);
-    painter.text(p.left + 234, p.bottom + 2, "| no star", MISSING);
+    painter.text(p.left + 234, p.bottom + 2, "| no star", MISSING_LEGEND);
 }
 
 TGuideGraphDialog::TGuideGraphDialog()
-    : Dialog(RESOURCE, "Guide Graph", 644, 460, {
+    : Dialog(RESOURCE, "Guide Graph", 644, 476, {
           {-1, ControlKind::PaintArea, "", 0, 0, 644, 266},
           {TEXT_FRAMES, ControlKind::Static, "", 8, 270, 628, 16},
           {TEXT_RMS_RUN, ControlKind::Static, "", 8, 288, 628, 16},
@@ -171,13 +176,14 @@ TGuideGraphDialog::TGuideGraphDialog()
           {TEXT_RATES, ControlKind::Static, "", 8, 342, 628, 16},
           {TEXT_TRAINING, ControlKind::Static, "", 8, 360, 628, 16},
           {TEXT_SUMMARY, ControlKind::Static, "", 8, 378, 628, 16},
-          {-1, ControlKind::GroupBox, "Scale", 8, 400, 300, 50},
-          {RADIO_SCALE_1, ControlKind::RadioButton, "±1 px", 16, 420, 66, 20, 1},
-          {RADIO_SCALE_1 + 1, ControlKind::RadioButton, "±2 px", 88, 420, 66, 20, 1},
-          {RADIO_SCALE_1 + 2, ControlKind::RadioButton, "±4 px", 160, 420, 66, 20, 1},
-          {RADIO_SCALE_8, ControlKind::RadioButton, "±8 px", 232, 420, 66, 20, 1},
-          {BUTTON_CLEAR, ControlKind::Button, "Clear", 440, 418, 90, 26},
-          {BUTTON_CLOSE, ControlKind::Button, "Close", 540, 418, 90, 26},
+          {TEXT_SUMMARY_ARCSEC, ControlKind::Static, "", 8, 396, 628, 16},
+          {-1, ControlKind::GroupBox, "Scale", 8, 416, 300, 50},
+          {RADIO_SCALE_1, ControlKind::RadioButton, "±1 px", 16, 436, 66, 20, 1},
+          {RADIO_SCALE_1 + 1, ControlKind::RadioButton, "±2 px", 88, 436, 66, 20, 1},
+          {RADIO_SCALE_1 + 2, ControlKind::RadioButton, "±4 px", 160, 436, 66, 20, 1},
+          {RADIO_SCALE_8, ControlKind::RadioButton, "±8 px", 232, 436, 66, 20, 1},
+          {BUTTON_CLEAR, ControlKind::Button, "Clear", 440, 434, 90, 26},
+          {BUTTON_CLOSE, ControlKind::Button, "Close", 540, 434, 90, 26},
       })
 {
     for (int i = 0; i < 4; ++i) {
@@ -228,6 +234,7 @@ void TGuideGraphDialog::GraphUpdate()
                                slewy, backlashx, backlashy, 0));
     SetText(TEXT_TRAINING, training_text(record));
     SetText(TEXT_SUMMARY, summary_text(record));
+    SetText(TEXT_SUMMARY_ARCSEC, summary_arcsec_text(record));
     Invalidate();
 }
 

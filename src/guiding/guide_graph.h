@@ -20,10 +20,13 @@ constexpr Rgb GRID{70, 70, 90};
 constexpr Rgb ZERO{140, 140, 160};
 constexpr Rgb RA_LINE{80, 160, 255};
 constexpr Rgb DEC_LINE{255, 90, 90};
-constexpr Rgb RA_BAR{40, 80, 140};
-constexpr Rgb DEC_BAR{140, 50, 50};
+constexpr Rgb RA_BAR{50, 100, 180};
+constexpr Rgb DEC_BAR{180, 60, 60};
 constexpr Rgb MISSING{255, 220, 0};
-constexpr Rgb LABEL{200, 200, 200};
+constexpr Rgb LABEL{40, 40, 40};      // on the window's own background
+constexpr Rgb RA_LEGEND{20, 80, 170};
+constexpr Rgb DEC_LEGEND{180, 30, 30};
+constexpr Rgb MISSING_LEGEND{150, 120, 0};
 }
 
 class TGuideGraphDialog : public Dialog {
@@ -37,6 +40,7 @@ public:
         TEXT_RATES = 9504,        // the trained rates in use
         TEXT_TRAINING = 9505,     // the training pulse in progress
         TEXT_SUMMARY = 9506,      // the last training, readable
+        TEXT_SUMMARY_ARCSEC = 9507,   // the same in arcseconds, when the scale is known
         BUTTON_CLEAR = 9510,
         RADIO_SCALE_1 = 9511,     // y scale +-1, 2, 4, 8 px (9511..9514)
         RADIO_SCALE_8 = 9514,

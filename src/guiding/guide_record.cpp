@@ -63,7 +63,7 @@ TrainingSummary training_summary(const std::vector<TrainingMove>& moves, int T)
 
 double GuideRecord::now_seconds() const
 {
-    return static_cast<double>(services().clock->ticks() - run_start_ms_) / 1000.0;
+    return static_cast<double>(services().clock->now_us() - run_start_us_) / 1e6;
 }
 
 void GuideRecord::begin_run(GuideRunKind kind, int exposure_ms)
@@ -71,7 +71,7 @@ void GuideRecord::begin_run(GuideRunKind kind, int exposure_ms)
     end_run();
     running_ = true;
     kind_ = kind;
-    run_start_ms_ = services().clock->ticks();
+    run_start_us_ = services().clock->now_us();   // read without moving the clock on
     frames_in_run_ = 0;
     run_stats_.clear();
     if (kind == GuideRunKind::Training) {

@@ -88,7 +88,7 @@ private:
 
     bool running_ = false;
     GuideRunKind kind_ = GuideRunKind::Guiding;
-    int64_t run_start_ms_ = 0;
+    int64_t run_start_us_ = 0;
     int frames_in_run_ = 0;
     std::deque<GuideFrame> frames_;
     RunningGuideStats run_stats_;

@@ -75,7 +75,13 @@ TEST_F(GuideGraphTest, FollowsTrainingAndSumsItUp)
     EXPECT_LT(bx, 0.3);
     EXPECT_LT(by, 0.3);
     // With the focal length known, the same in arcseconds (2.35"/px in x, 4.55"/px in y).
-    EXPECT_NE(text(TGuideGraphDialog::TEXT_SUMMARY).find("\"/s"), std::string::npos);
+    double ax = 0, ay = 0;
+    ASSERT_EQ(std::sscanf(text(TGuideGraphDialog::TEXT_SUMMARY_ARCSEC).c_str(),
+                          "In arcseconds: east-west %lf \"/s, north-south %lf \"/s", &ax, &ay),
+              2)
+        << text(TGuideGraphDialog::TEXT_SUMMARY_ARCSEC);
+    EXPECT_NEAR(ax, rx * 2.355, 0.01);
+    EXPECT_NEAR(ay, ry * 4.547, 0.02);
     // The Part's own box is still there, whole pixels.
     EXPECT_NE(transcript().find("\"slewx =     2, slewy =     2\\nbacklashx =     0, backlashy =     0\""),
               std::string::npos);
