@@ -6,10 +6,13 @@
 
 #include <cmath>
 #include <cstdio>
+#include <fstream>
+#include <string>
 
 #include "camera/sequence_state.h"
 #include "camera/zr_readout.h"
 #include "files/settings_values.h"
+#include "guiding/guide_log.h"
 #include "sky_run.h"
 
 namespace {
@@ -66,9 +69,11 @@ TEST_F(DefaultNightTest, DriftsUnguidedAndGuidingHoldsTheStarNearTheSeeingFloor)
     ASSERT_TRUE(training_message(sx, sy, bx, by)) << transcript();
 
     picture_and_pick();
+    camera().record_commands(true);
     const double t0 = log_time_ms();
     run_script("at 1200000 key\ncommand CmStartGuide");
     const double t1 = log_time_ms();
+    const int guide_frames = guide_frames_read();
     // The first half minute settles the Dec backlash and the reference.
     const TruthStats about_reference = stats(t0 + 2000, t0 + 30000, t1);
     const TruthStats guided = spread(t0 + 30000, t1);
@@ -91,5 +96,15 @@ TEST_F(DefaultNightTest, DriftsUnguidedAndGuidingHoldsTheStarNearTheSeeingFloor)
     EXPECT_LE(guided.rms_x, 1.3 * floor_x);
     EXPECT_LE(guided.rms_y, 1.3 * floor_y);
     EXPECT_GT(guided.samples, 1000);
+    // The guide log has a row for every guide frame after the reference frame.
+    std::ifstream log(guide_log_path());
+    std::string line;
+    int rows = 0;
+    bool in_guiding = false;
+    while (std::getline(log, line)) {
+        in_guiding = in_guiding || line.rfind("Guiding Begins at ", 0) == 0;
+        rows += in_guiding && (line.find(",\"Mount\",") != std::string::npos || line.find(",\"DROP\",") != std::string::npos);
+    }
+    EXPECT_EQ(rows, guide_frames - 1);
 }
 }
