@@ -5,11 +5,15 @@
 
 #include <chrono>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 
 #include "guiding/info_dialog.h"
 #include "camera/sequence_state.h"
 #include "camera/zr_readout.h"
 #include "files/settings_values.h"
+#include "guiding/guide_log.h"
+#include "guiding/guide_record.h"
 #include "guiding/guiding_loop.h"
 #include "telescope/telescope_protocol.h"
 #include "sky_run.h"
@@ -46,6 +50,11 @@ protected:
         const double start = log_time_ms();
         run_script("at " + std::to_string(minutes * 60000) + " key\ncommand CmStartGuide");
         return start;
+    }
+    static std::string log_text()
+    {
+        std::ifstream in(guide_log_path());
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
 };
 
@@ -204,6 +213,15 @@ TEST_F(GuidingSkyTest, SelfGuidedBinnedExposureThroughTheControlBoxHoldsTheStar)
     EXPECT_LT(st.rms_x, 0.25);
     EXPECT_LT(st.rms_y, 0.25);
     EXPECT_LT(st.max_dist, 1.0);
+    // The self-guided frames went to the record and the log as a guiding run of their own, ended
+    // with the exposure.
+    EXPECT_FALSE(guide_record().running());
+    EXPECT_EQ(guide_record().kind(), GuideRunKind::Guiding);
+    EXPECT_EQ(guide_record().frames_in_run(), selfguidingframes);
+    const std::string log = log_text();
+    EXPECT_NE(log.find("Mount = Control Box, connected, guiding enabled"), std::string::npos);
+    EXPECT_NE(log.find("\n" + std::to_string(selfguidingframes) + ","), std::string::npos);
+    EXPECT_NE(log.find("Guiding Ends at "), std::string::npos);
 }
 
 TEST_F(GuidingSkyTest, TrainingThatMeasuresNoMovementShowsZerosAndStoresRatesOfOne)
@@ -230,6 +248,8 @@ TEST_F(GuidingSkyTest, AStopDuringTrainingEndsItWithoutResults)
     picture_and_pick();
     run_script("at 5000 key\ncommand CmTrainGuide");
     EXPECT_EQ(transcript().find("slewx ="), std::string::npos) << transcript();
+    EXPECT_NE(log_text().find("INFO: Training ended without results\n"), std::string::npos) << log_text();
+    EXPECT_EQ(log_text().find("Calibration complete"), std::string::npos);
     EXPECT_EQ(training + guiding + tracking + picked_star, 0);
     slewx = slewy = 9;
     ASSERT_EQ(LoadINIFile(INI_FILE), 0);
