@@ -97,6 +97,13 @@ void GuideRecord::frame(GuideFrame f)
     refresh_guide_graph();
 }
 
+void GuideRecord::event(const std::string& text)
+{
+    std::string line = text;
+    std::replace(line.begin(), line.end(), '\n', ' ');
+    guide_log_info(line);
+}
+
 void GuideRecord::training_move(const TrainingMove& move)
 {
     moves_.push_back(move);

@@ -65,6 +65,8 @@ public:
     void begin_run(GuideRunKind kind, int exposure_ms);
     void frame(GuideFrame f);   // numbered and timed here
     void training_move(const TrainingMove& move);
+    // Something the guider has to say about its star (missing, back, lost, running away).
+    void event(const std::string& text);
     void training_done(const TrainingSummary& summary, const TrainingResults& part);
     void end_run();
     // The Clear button: no frames shown, statistics afresh.

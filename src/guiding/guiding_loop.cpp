@@ -143,11 +143,13 @@ int star_missing_frame()
 {
     switch (star_missing(services().clock->ticks())) {
     case MissingStar::Warn:
+        guide_record().event(guide_status);
         if (TInfoDialog* info = guiding_info_window())
             info->InfoUpdate();
         services().desktop->beep();
         return 0;
     case MissingStar::GiveUp:
+        guide_record().event(star_lost_text());
         messages(50, star_lost_text());
         return give_up();
     default:
@@ -214,7 +216,10 @@ int guide_telescope(const uint16_t* fredptr)
         record_dropped(DROP_TOO_FAINT);
         return star_missing_frame();
     }
+    const std::string status_before = guide_status;
     star_seen(services().clock->ticks());
+    if (guide_status != status_before)
+        guide_record().event(guide_status);
     const int32_t dx = (x1 - xcent) * 1000 + (x1dec - xcentdec) * 100;
     const int32_t dy = (y1 - ycent) * 1000 + (y1dec - ycentdec) * 100;
     x3 = static_cast<int16_t>(dx);
@@ -222,6 +227,7 @@ int guide_telescope(const uint16_t* fredptr)
     for (GuideAxis axis : {GuideAxis::RA, GuideAxis::Dec})
         if (runaway(axis, axis == GuideAxis::RA ? dx : dy)) {
             record_measured(fredptr, dx, dy, {}, {});
+            guide_record().event(runaway_text(axis));
             messages(50, runaway_text(axis));
             return give_up();
         }
