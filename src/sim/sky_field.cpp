@@ -149,7 +149,7 @@ std::vector<SkyField::PlacedField> SkyField::fields_near(double x0, double x1, d
                                                          const SkyOffset& offset, const SkyPointing& pointing) const
 {
     if (params_.tile_degrees <= 0)
-        return {{&stars_, 0.0, 0.0}};
+        return {{std::shared_ptr<const std::vector<SimStar>>(&stars_, [](const std::vector<SimStar>*) {}), 0.0, 0.0}};
     const SkyTile tile = sky_tile(pointing, params_.tile_degrees);
     const double ox = offset.x_px - MARGIN_X, oy = 2 * offset.y_rows - MARGIN_Y;
     const int i0 = whole(std::floor((x0 - ox) / FIELD_W)), i1 = whole(std::floor((x1 - ox) / FIELD_W));
@@ -157,7 +157,7 @@ std::vector<SkyField::PlacedField> SkyField::fields_near(double x0, double x1, d
     std::vector<PlacedField> fields;
     for (int j = j0; j <= j1; ++j)
         for (int i = i0; i <= i1; ++i)
-            fields.push_back({&tiles_.field(tile, i, j), i * FIELD_W, j * FIELD_H});
+            fields.push_back({tiles_.field(tile, i, j), i * FIELD_W, j * FIELD_H});
     return fields;
 }
 

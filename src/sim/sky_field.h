@@ -80,7 +80,7 @@ public:
 private:
     // One star field placed on the sensor at (DX, DY) pixels beyond its own position.
     struct PlacedField {
-        const std::vector<SimStar>* stars;
+        StarList stars;
         double dx, dy;
     };
     // The fields whose stars can reach the rows and columns [X0, X1] x [Y0, Y1] of the sensor

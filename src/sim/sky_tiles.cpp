@@ -39,7 +39,7 @@ std::vector<SimStar> star_field(const StarFieldParams& params, uint64_t seed)
     return stars;
 }
 
-const std::vector<SimStar>& SkyTiles::field(const SkyTile& tile, int i, int j)
+StarList SkyTiles::field(const SkyTile& tile, int i, int j)
 {
     const auto key = std::make_tuple(tile.band, tile.ra, i, j);
     if (auto it = kept_.find(key); it != kept_.end())
@@ -49,5 +49,6 @@ const std::vector<SimStar>& SkyTiles::field(const SkyTile& tile, int i, int j)
     const uint64_t field_seed = mix_seed(seed_, {static_cast<uint64_t>(tile.band), static_cast<uint64_t>(tile.ra),
                                                  static_cast<uint64_t>(static_cast<int64_t>(i)),
                                                  static_cast<uint64_t>(static_cast<int64_t>(j))});
-    return kept_.emplace(key, star_field(params_, field_seed)).first->second;
+    return kept_.emplace(key, std::make_shared<const std::vector<SimStar>>(star_field(params_, field_seed)))
+        .first->second;
 }

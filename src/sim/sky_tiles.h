@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <tuple>
 #include <vector>
 
@@ -40,15 +41,17 @@ struct StarFieldParams {
 // A field of stars over FIELD_W x FIELD_H from (-MARGIN_X, -MARGIN_Y), drawn from SEED.
 std::vector<SimStar> star_field(const StarFieldParams& params, uint64_t seed);
 
-// The stars of field (I, J) of TILE, made once and kept (a bounded number of fields).
+// The stars of field (I, J) of TILE, made once and kept (a bounded number of fields; a field
+// handed out stays valid while its holder keeps it, also when the cache lets it go).
+using StarList = std::shared_ptr<const std::vector<SimStar>>;
 class SkyTiles {
 public:
     SkyTiles(const StarFieldParams& params, uint64_t seed) : params_(params), seed_(seed) {}
-    const std::vector<SimStar>& field(const SkyTile& tile, int i, int j);
+    StarList field(const SkyTile& tile, int i, int j);
 
 private:
     static constexpr size_t MAX_KEPT = 64;
     StarFieldParams params_;
     uint64_t seed_;
-    std::map<std::tuple<int, int, int, int>, std::vector<SimStar>> kept_;
+    std::map<std::tuple<int, int, int, int>, StarList> kept_;
 };
