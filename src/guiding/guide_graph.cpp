@@ -40,8 +40,8 @@ std::vector<GuideError> shown_errors(const GuideRecord& record)
 {
     std::vector<GuideError> errors;
     const auto& frames = record.frames();
-    const size_t first = frames.size() > TGuideGraphDialog::SHOWN_FRAMES
-                             ? frames.size() - TGuideGraphDialog::SHOWN_FRAMES : 0;
+    const size_t first =
+        frames.size() > TGuideGraphDialog::SHOWN_FRAMES ? frames.size() - TGuideGraphDialog::SHOWN_FRAMES : 0;
     for (size_t i = first; i < frames.size(); ++i)
         if (frames[i].star)
             errors.push_back(frames[i].error);
@@ -50,9 +50,12 @@ std::vector<GuideError> shown_errors(const GuideRecord& record)
 
 std::string direction_name(char letter)
 {
-    if (letter == dir::n) return "north";
-    if (letter == dir::s) return "south";
-    if (letter == dir::e) return "east";
+    if (letter == dir::n)
+        return "north";
+    if (letter == dir::s)
+        return "south";
+    if (letter == dir::e)
+        return "east";
     return "west";
 }
 
@@ -151,7 +154,8 @@ void draw_guide_graph(Painter& painter, const std::deque<GuideFrame>& frames, in
             const double v = axis == 0 ? f.error.dx : f.error.dy;
             if (last >= 0) {
                 const GuideFrame& g = frames[first + last];
-                painter.line(x_of(last), plot_y(axis == 0 ? g.error.dx : g.error.dy, y_scale), x_of(i), plot_y(v, y_scale));
+                painter.line(x_of(last), plot_y(axis == 0 ? g.error.dx : g.error.dy, y_scale), x_of(i),
+                             plot_y(v, y_scale));
             } else {
                 painter.set_pixel(x_of(i), plot_y(v, y_scale), axis == 0 ? RA_LINE : DEC_LINE);
             }

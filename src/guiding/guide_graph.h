@@ -23,7 +23,7 @@ constexpr Rgb DEC_LINE{255, 90, 90};
 constexpr Rgb RA_BAR{50, 100, 180};
 constexpr Rgb DEC_BAR{180, 60, 60};
 constexpr Rgb MISSING{255, 220, 0};
-constexpr Rgb LABEL{40, 40, 40};      // on the window's own background
+constexpr Rgb LABEL{40, 40, 40};   // on the window's own background
 constexpr Rgb RA_LEGEND{20, 80, 170};
 constexpr Rgb DEC_LEGEND{180, 30, 30};
 constexpr Rgb MISSING_LEGEND{150, 120, 0};
@@ -33,16 +33,16 @@ class TGuideGraphDialog : public Dialog {
 public:
     static constexpr int RESOURCE = 950;
     enum : int {
-        TEXT_FRAMES = 9500,       // frame count, star brightness
-        TEXT_RMS_RUN = 9501,      // RMS and peak over the run, pixels
-        TEXT_RMS_SHOWN = 9502,    // over the frames shown
-        TEXT_ARCSEC = 9503,       // the same in arcseconds, or how to get them
-        TEXT_RATES = 9504,        // the trained rates in use
-        TEXT_TRAINING = 9505,     // the training pulse in progress
-        TEXT_SUMMARY = 9506,      // the last training, readable
+        TEXT_FRAMES = 9500,           // frame count, star brightness
+        TEXT_RMS_RUN = 9501,          // RMS and peak over the run, pixels
+        TEXT_RMS_SHOWN = 9502,        // over the frames shown
+        TEXT_ARCSEC = 9503,           // the same in arcseconds, or how to get them
+        TEXT_RATES = 9504,            // the trained rates in use
+        TEXT_TRAINING = 9505,         // the training pulse in progress
+        TEXT_SUMMARY = 9506,          // the last training, readable
         TEXT_SUMMARY_ARCSEC = 9507,   // the same in arcseconds, when the scale is known
         BUTTON_CLEAR = 9510,
-        RADIO_SCALE_1 = 9511,     // y scale +-1, 2, 4, 8 px (9511..9514)
+        RADIO_SCALE_1 = 9511,   // y scale +-1, 2, 4, 8 px (9511..9514)
         RADIO_SCALE_8 = 9514,
         BUTTON_CLOSE = 9515,
     };

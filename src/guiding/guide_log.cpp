@@ -22,9 +22,9 @@ constexpr const char* VERSION = "2.0g";   // as Help > About says
 struct LogState {
     std::unique_ptr<AppendFile> file;
     std::string path;
-    bool failed = false;    // a write failed: said once, nothing more is written
+    bool failed = false;   // a write failed: said once, nothing more is written
     bool in_section = false;
-    bool calibrated = false;    // the training of the open section gave its results
+    bool calibrated = false;        // the training of the open section gave its results
     TrainingMove direction_start;   // the first move of the training's current direction
 };
 LogState state;
@@ -97,9 +97,12 @@ std::string scale_line()
 
 const char* direction_word(char letter)
 {
-    if (letter == dir::n) return "North";
-    if (letter == dir::s) return "South";
-    if (letter == dir::e) return "East";
+    if (letter == dir::n)
+        return "North";
+    if (letter == dir::s)
+        return "South";
+    if (letter == dir::e)
+        return "East";
     return "West";
 }
 
@@ -112,7 +115,10 @@ std::string pulse_fields(const SentPulse& p)
 }
 }
 
-std::string guide_log_path() { return state.path; }
+std::string guide_log_path()
+{
+    return state.path;
+}
 
 std::string guide_mount_name()
 {
@@ -144,9 +150,9 @@ void guide_log_frame(const GuideFrame& f)
                     f.error_code, drop_reason(f.error_code)));
         return;
     }
-    line(format("%d,%.3f,\"Mount\",%.3f,%.3f,%.3f,%.3f,%.3f,%.3f,%s,%s,,,%.0f,%.2f,0", f.number, f.seconds,
-                f.error.dx, f.error.dy, f.error.dx, f.error.dy, f.corrected.dx, f.corrected.dy,
-                pulse_fields(f.ra).c_str(), pulse_fields(f.dec).c_str(), f.star_mass, f.snr));
+    line(format("%d,%.3f,\"Mount\",%.3f,%.3f,%.3f,%.3f,%.3f,%.3f,%s,%s,,,%.0f,%.2f,0", f.number, f.seconds, f.error.dx,
+                f.error.dy, f.error.dx, f.error.dy, f.corrected.dx, f.corrected.dy, pulse_fields(f.ra).c_str(),
+                pulse_fields(f.dec).c_str(), f.star_mass, f.snr));
 }
 
 void guide_log_training_move(const TrainingMove& m)
@@ -156,8 +162,8 @@ void guide_log_training_move(const TrainingMove& m)
     if (first_of_direction)
         state.direction_start = m;
     const double dx = m.x1 - state.direction_start.x0, dy = m.y1 - state.direction_start.y0;
-    line(format("%s,%d,%.3f,%.3f,%.3f,%.3f,%.3f", direction_word(m.letter), first_of_direction ? 1 : 2, dx, dy,
-                m.x1, m.y1, std::hypot(dx, dy)));
+    line(format("%s,%d,%.3f,%.3f,%.3f,%.3f,%.3f", direction_word(m.letter), first_of_direction ? 1 : 2, dx, dy, m.x1,
+                m.y1, std::hypot(dx, dy)));
 }
 
 void guide_log_training_done(const std::vector<TrainingMove>& moves, const TrainingSummary& summary,

@@ -14,9 +14,15 @@ namespace {
 GuideRecord record;
 }
 
-GuideRecord& guide_record() { return record; }
+GuideRecord& guide_record()
+{
+    return record;
+}
 
-void reset_guide_record() { record = GuideRecord(); }
+void reset_guide_record()
+{
+    record = GuideRecord();
+}
 
 void star_figures(const PlaneView& plane, int x, int y, int half_side, int background, GuideFrame& f)
 {

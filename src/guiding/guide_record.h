@@ -23,15 +23,15 @@ struct SentPulse {
 
 // One guide frame of a run.
 struct GuideFrame {
-    int number = 0;            // from 1 in each run
-    double seconds = 0;        // since the run began
-    bool star = true;          // false: no usable star (nothing corrected)
-    int error_code = 0;        // why not (GuideDrop), 0 with a star
-    GuideError error;          // the star's offset from the reference, pixels (with a star)
-    GuideError corrected;      // what the pulses were sized for: the error with the backlash added
+    int number = 0;         // from 1 in each run
+    double seconds = 0;     // since the run began
+    bool star = true;       // false: no usable star (nothing corrected)
+    int error_code = 0;     // why not (GuideDrop), 0 with a star
+    GuideError error;       // the star's offset from the reference, pixels (with a star)
+    GuideError corrected;   // what the pulses were sized for: the error with the backlash added
     SentPulse ra, dec;
-    double star_mass = 0;      // the star's light above the background, summed over a small box
-    double peak = 0;           // its brightest sample above the background
+    double star_mass = 0;   // the star's light above the background, summed over a small box
+    double peak = 0;        // its brightest sample above the background
     double snr = 0;
 };
 
@@ -46,7 +46,7 @@ const char* drop_reason(int error_code);
 
 // One training step: the pulse and where the star was before and after it (tenths of a pixel).
 struct TrainingMove {
-    int step = 0;              // 1 to 8
+    int step = 0;   // 1 to 8
     char letter = 0;
     int ms = 0;
     double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
@@ -54,8 +54,8 @@ struct TrainingMove {
 
 // The rates and backlash of a training in decimals, from the positions measured in tenths.
 struct TrainingSummary {
-    double rate_x = 0, rate_y = 0;          // pixels per second
-    double backlash_x = 0, backlash_y = 0;  // pixels
+    double rate_x = 0, rate_y = 0;           // pixels per second
+    double backlash_x = 0, backlash_y = 0;   // pixels
 };
 TrainingSummary training_summary(const std::vector<TrainingMove>& moves, int T);
 

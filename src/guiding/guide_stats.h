@@ -34,8 +34,8 @@ private:
 // Arcseconds per guide-frame pixel. A guide frame's column is a sensor column (11.6 um) and its
 // row a field row of two sensor rows (22.4 um); the focal length is kept in inches.
 struct PixelScale {
-    bool known = false;   // a focal length above 0 was given
-    double x = 0, y = 0;  // arcseconds per pixel along x and y
+    bool known = false;    // a focal length above 0 was given
+    double x = 0, y = 0;   // arcseconds per pixel along x and y
 };
 PixelScale guide_pixel_scale(double focal_length_inches);
 // STATS in arcseconds: every figure scaled by its axis (the total from the scaled axes).

@@ -103,7 +103,8 @@ TEST_F(DefaultNightTest, DriftsUnguidedAndGuidingHoldsTheStarNearTheSeeingFloor)
     bool in_guiding = false;
     while (std::getline(log, line)) {
         in_guiding = in_guiding || line.rfind("Guiding Begins at ", 0) == 0;
-        rows += in_guiding && (line.find(",\"Mount\",") != std::string::npos || line.find(",\"DROP\",") != std::string::npos);
+        rows += in_guiding &&
+                (line.find(",\"Mount\",") != std::string::npos || line.find(",\"DROP\",") != std::string::npos);
     }
     EXPECT_EQ(rows, guide_frames - 1);
 }

@@ -16,14 +16,13 @@
 #include "support/analysis_support.h"
 
 namespace {
-const std::string CLOUDY_SKY = STILL_SKY +
-                               "seeing_fwhm = 3\n"
-                               "mount.guide_rate_x = 2\n"
-                               "mount.guide_rate_y = 2\n"
-                               "mount.drift_x = 0.05\n"
-                               "mount.drift_y = 0.025\n"
-                               "sky.cloud_start = 100\n"
-                               "sky.cloud_length = 8\n";
+const std::string CLOUDY_SKY = STILL_SKY + "seeing_fwhm = 3\n"
+                                           "mount.guide_rate_x = 2\n"
+                                           "mount.guide_rate_y = 2\n"
+                                           "mount.drift_x = 0.05\n"
+                                           "mount.drift_y = 0.025\n"
+                                           "sky.cloud_start = 100\n"
+                                           "sky.cloud_length = 8\n";
 
 class GuideGraphTest : public SkyRun {
 protected:
@@ -41,8 +40,8 @@ protected:
 
     static int lines_in(const RecordingPainter& p, Rgb colour)
     {
-        return static_cast<int>(std::count_if(p.lines.begin(), p.lines.end(),
-                                              [&](const DrawnLine& l) { return l.pen == colour; }));
+        return static_cast<int>(
+            std::count_if(p.lines.begin(), p.lines.end(), [&](const DrawnLine& l) { return l.pen == colour; }));
     }
     static int fills_in(const RecordingPainter& p, Rgb colour)
     {
@@ -62,12 +61,13 @@ TEST_F(GuideGraphTest, FollowsTrainingAndSumsItUp)
     ASSERT_NE(guide_graph_window(), nullptr);
     EXPECT_NE(transcript().find("open 950 \"Guide Graph\""), std::string::npos);
     // The last pulse and what it moved, then the summary in decimals (the mount: 2 px/s each way).
-    EXPECT_EQ(text(TGuideGraphDialog::TEXT_TRAINING).rfind("Training step 8 of 8: 2000 ms west, the star moved dx -", 0), 0u)
+    EXPECT_EQ(
+        text(TGuideGraphDialog::TEXT_TRAINING).rfind("Training step 8 of 8: 2000 ms west, the star moved dx -", 0), 0u)
         << text(TGuideGraphDialog::TEXT_TRAINING);
     double rx = 0, ry = 0, bx = 0, by = 0;
     ASSERT_EQ(std::sscanf(text(TGuideGraphDialog::TEXT_SUMMARY).c_str(),
-                          "Trained: east-west %lf px/s, north-south %lf px/s; backlash %lf px RA, %lf px Dec", &rx,
-                          &ry, &bx, &by),
+                          "Trained: east-west %lf px/s, north-south %lf px/s; backlash %lf px RA, %lf px Dec", &rx, &ry,
+                          &bx, &by),
               4)
         << text(TGuideGraphDialog::TEXT_SUMMARY);
     EXPECT_NEAR(rx, 2.0, 0.1);
@@ -154,8 +154,8 @@ TEST_F(GuideGraphTest, DrawsEveryFramePulseAndMissingStarOfALiveRun)
     EXPECT_GT(rms_x, 0.02);
     EXPECT_LT(rms_x, 0.3);
     EXPECT_LT(rms_y, 0.3);
-    EXPECT_EQ(graph->GetText(TGuideGraphDialog::TEXT_FRAMES).rfind("Frames: " + std::to_string(frames) + " this run", 0),
-              0u);
+    EXPECT_EQ(
+        graph->GetText(TGuideGraphDialog::TEXT_FRAMES).rfind("Frames: " + std::to_string(frames) + " this run", 0), 0u);
     EXPECT_EQ(graph->GetText(TGuideGraphDialog::TEXT_ARCSEC), "Arcseconds: give the focal length in the FITS details");
 
     // A wider scale draws the same errors nearer the zero line; Clear empties the plot.

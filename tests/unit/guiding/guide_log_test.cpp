@@ -16,14 +16,13 @@
 
 namespace {
 // A still sky with drift and a cloud of 8 s at 100 s, so the guiding run has frames without a star.
-const std::string CLOUDY_SKY = STILL_SKY +
-                               "seeing_fwhm = 3\n"
-                               "mount.guide_rate_x = 2\n"
-                               "mount.guide_rate_y = 2\n"
-                               "mount.drift_x = 0.05\n"
-                               "mount.drift_y = 0.025\n"
-                               "sky.cloud_start = 100\n"
-                               "sky.cloud_length = 8\n";
+const std::string CLOUDY_SKY = STILL_SKY + "seeing_fwhm = 3\n"
+                                           "mount.guide_rate_x = 2\n"
+                                           "mount.guide_rate_y = 2\n"
+                                           "mount.drift_x = 0.05\n"
+                                           "mount.drift_y = 0.025\n"
+                                           "sky.cloud_start = 100\n"
+                                           "sky.cloud_length = 8\n";
 
 std::vector<std::string> split(const std::string& text, char separator)
 {
@@ -80,8 +79,8 @@ TEST_F(GuideLogTest, TrainingAndGuidingRunsReadBackAsTheLogFormat)
 
     // Named after the local time of its first entry, in the autosave folder.
     const std::string path = guide_log_path();
-    EXPECT_TRUE(std::regex_search(path, std::regex(R"(/autosave/Skyvane_GuideLog_\d{4}-\d\d-\d\d_\d{6}\.txt$)",
-                                                   std::regex::icase)))
+    EXPECT_TRUE(std::regex_search(
+        path, std::regex(R"(/autosave/Skyvane_GuideLog_\d{4}-\d\d-\d\d_\d{6}\.txt$)", std::regex::icase)))
         << path;
     const std::vector<std::string> lines = log_lines();
     ASSERT_GT(lines.size(), 20u);
@@ -89,8 +88,8 @@ TEST_F(GuideLogTest, TrainingAndGuidingRunsReadBackAsTheLogFormat)
     auto next = [&] { return i < lines.size() ? lines[i++] : std::string("<end of log>"); };
     auto expect_match = [&](const std::string& pattern) {
         const std::string line = next();
-        EXPECT_TRUE(std::regex_match(line, std::regex(pattern))) << "line " << i << ": " << line << "\nexpected "
-                                                                 << pattern;
+        EXPECT_TRUE(std::regex_match(line, std::regex(pattern)))
+            << "line " << i << ": " << line << "\nexpected " << pattern;
     };
     expect_match(std::string(R"(Skyvane version \S+\. PHD2 log version 2\.5\. Log enabled at )") + STAMP);
     expect_match("");
@@ -103,7 +102,8 @@ TEST_F(GuideLogTest, TrainingAndGuidingRunsReadBackAsTheLogFormat)
         expect_match(std::string(direction) + R"(,[12],)" + NUMBER + "," + NUMBER + "," + NUMBER + "," + NUMBER + "," +
                      NUMBER);
     for (const char* direction : {"North", "South", "East", "West"})
-        expect_match(std::string(direction) + R"( calibration complete\. Angle = -?\d+\.\d deg, Rate = \d+\.\d{3} px/sec)");
+        expect_match(std::string(direction) +
+                     R"( calibration complete\. Angle = -?\d+\.\d deg, Rate = \d+\.\d{3} px/sec)");
     expect_match(R"(INFO: Rates .*)");
     expect_match(R"(INFO: Training result slewx = 2, slewy = 2, backlashx = \d+, backlashy = \d+)");
     expect_match(R"(Calibration complete, mount = LX200\.)");
@@ -176,7 +176,8 @@ TEST_F(GuideLogTest, AFailedWriteSaysSoOnceAndGuidingGoesOn)
     run_script("at 60000 key\ncommand CmStartGuide");
     const std::string t = transcript();
     size_t said = 0;
-    for (size_t at = t.find("could not be written"); at != std::string::npos; at = t.find("could not be written", at + 1))
+    for (size_t at = t.find("could not be written"); at != std::string::npos;
+         at = t.find("could not be written", at + 1))
         ++said;
     EXPECT_EQ(said, 1u) << t;
     EXPECT_NE(t.find("slewx = "), std::string::npos);
