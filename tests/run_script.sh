@@ -4,7 +4,7 @@
 # $ROOT to check the files the program wrote. With --window as the third argument the script
 # drives the real window instead (offscreen), and must give the same transcript and files.
 # Extra options for the program may sit on the first line of the script as "# options: ..."
-# ($ROOT there stands for the data root); a line "# exit code: N" expects that exit code
+# ($ROOT there stands for the data root, $SCRIPTS for the script's folder); a line "# exit code: N" expects that exit code
 # instead of 0.
 #
 #   tests/run_script.sh PROGRAM SCRIPT [--window]     the test (ctest runs it so)
@@ -33,7 +33,8 @@ fi
 base=${script%.sky}
 root=$(mktemp -d /tmp/skyvane-script-XXXXXX)
 trap 'rm -rf "$root"' EXIT
-options=$(sed -n '1s/^# options: //p' "$script" | sed "s#\$ROOT#$root#g")
+scripts=$(cd "$(dirname "$script")" && pwd)
+options=$(sed -n '1s/^# options: //p' "$script" | sed -e "s#\$ROOT#$root#g" -e "s#\$SCRIPTS#$scripts#g")
 expected_code=$(sed -n 's/^# exit code: //p' "$script" | head -n 1)
 actual="$root/transcript.out"
 code=0

@@ -89,3 +89,8 @@ void start_program()
     fill_test_image();
     std::memset(table, 0, sizeof table);
 }
+
+void end_program()
+{
+    end_guiding_module();
+}

@@ -27,6 +27,7 @@
     X(CmFocusFrameReset, 26) \
     X(CmTrainGuide, 22) \
     X(CmStartGuide, 23) \
+    X(CmGuideGraph, 950) \
     X(CmControl, 24) \
     X(CmPrintSetup, 114) \
     X(CmPrint, 116) \

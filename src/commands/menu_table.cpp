@@ -33,6 +33,7 @@ const std::vector<Menu>& menu_bar()
             separator(),
             item(cmd::CmTrainGuide, "Train Auto-Guiding"),
             item(cmd::CmStartGuide, "Start Auto-Guiding"),
+            item(cmd::CmGuideGraph, "Guide &Graph"),
             item(cmd::CmControl, "Telescope &Control"),
             separator(),
             item(cmd::CmPrintSetup, "P&rint setup..."),

@@ -13,6 +13,7 @@
 #include "display/window_display.h"
 #include "files/settings_file.h"
 #include "files/settings_values.h"
+#include "guide_record.h"
 #include "guiding_loop.h"
 #include "training_steps.h"
 #include "platform/desktop.h"
@@ -124,14 +125,22 @@ bool run_training(uint16_t* fredptr)
     const int T = slewdefault;
     TrainingRecord record;
     record[0] = {xcent, ycent};
+    guide_record().begin_run(GuideRunKind::Training, range_exposure(exp_range, exp_value));
+    // The same positions with their tenths, for the graph, the log and the readable summary.
+    double x = xcent, y = ycent;
     int step = 0;
     for (const TrainingPulse& pulse : training_pulses(T, hystx, hysty, {dir::n, dir::s, dir::e, dir::w})) {
         const std::optional<StarPosition> after = training_step(pulse, record[step]);
         if (!after)
             return false;
         record[++step] = *after;
+        const double after_x = xcent + xcentdec / 10.0, after_y = ycent + ycentdec / 10.0;
+        guide_record().training_move({step, pulse.letter, pulse.ms, x, y, after_x, after_y});
+        x = after_x;
+        y = after_y;
     }
     const TrainingResults r = training_results(record, T);
+    guide_record().training_done(training_summary(guide_record().moves(), T), r);
     char text[128];
     std::snprintf(text, sizeof text, "slewx = %5d, slewy = %5d\nbacklashx = %5d, backlashy = %5d", r.slewx, r.slewy,
                   r.backlashx, r.backlashy);
@@ -152,6 +161,7 @@ void do_CmTrainGuide(uint16_t* fredptr)
         LongOperation busy;
         WaitCursor wait(*services().desktop);
         run_training(fredptr);
+        guide_record().end_run();
     }
     const bool showed_guide_frames = training;
     training = 0;

@@ -14,6 +14,7 @@
 #include "camera/zr_readout.h"
 #include "display/window_display.h"
 #include "files/settings_values.h"
+#include "guide_record.h"
 #include "guide_watch.h"
 #include "platform/clock.h"
 #include "platform/desktop.h"
@@ -90,6 +91,43 @@ void send_pulse(const AxisPulse& p)
     services().desktop->beep();
 }
 
+// A frame without a usable star, for the record (CODE says why).
+void record_dropped(int code)
+{
+    GuideFrame f;
+    f.star = false;
+    f.error_code = code;
+    guide_record().frame(f);
+}
+
+// A pulse as the record keeps it: the letter and the length sent, nothing when none was sent.
+SentPulse sent(const AxisPulse& p)
+{
+    return p.corrected && p.slew_time > 0 ? SentPulse{p.direction, p.slew_time} : SentPulse{};
+}
+
+// The error a pulse was sized for, pixels from the reference to the star: the error with the
+// backlash added on a reversal; 0 below the axis threshold.
+double sized_for(int32_t error, const AxisPulse& p)
+{
+    if (!p.corrected)
+        return 0;
+    return -(error + (error > 0 ? p.compensation : -p.compensation)) / 1000.0;
+}
+
+// A measured frame for the record: the star's offset from the reference (pixels; the opposite
+// sign of the errors dx, dy, which run from the star to the reference) and the pulses sent.
+void record_measured(const uint16_t* fredptr, int32_t dx, int32_t dy, const AxisPulse& ra, const AxisPulse& dec)
+{
+    GuideFrame f;
+    f.error = {-dx / 1000.0, -dy / 1000.0};
+    f.corrected = {sized_for(dx, ra), sized_for(dy, dec)};
+    f.ra = sent(ra);
+    f.dec = sent(dec);
+    star_figures(measured_plane(fredptr), xcent, ycent, FLUX_BOX, most_pop1 * 16, f);
+    guide_record().frame(f);
+}
+
 // Guiding cannot go on: the flags of both guiding modes are cleared.
 int give_up()
 {
@@ -105,11 +143,13 @@ int star_missing_frame()
 {
     switch (star_missing(services().clock->ticks())) {
     case MissingStar::Warn:
+        guide_record().event(guide_status);
         if (TInfoDialog* info = guiding_info_window())
             info->InfoUpdate();
         services().desktop->beep();
         return 0;
     case MissingStar::GiveUp:
+        guide_record().event(star_lost_text());
         messages(50, star_lost_text());
         return give_up();
     default:
@@ -161,22 +201,33 @@ int guide_telescope(const uint16_t* fredptr)
 {
     CentreOutcome outcome;
     find_centre(x1, y1, fredptr, cur_rad, &outcome);
-    if (outcome == CentreOutcome::Failed)
+    if (outcome == CentreOutcome::Failed) {
+        record_dropped(DROP_MEASUREMENT_FAILED);
         return give_up();
+    }
     // No star in this frame (a cloud, a gust): the last pulse must not repeat, so nothing is
     // corrected and the reference stays for the next frame.
-    if (outcome == CentreOutcome::NothingFound)
+    if (outcome == CentreOutcome::NothingFound) {
+        record_dropped(DROP_NO_STAR);
         return star_missing_frame();
+    }
     // Only noise in the window (find_centre measures noise as readily as a star): likewise.
-    if (reference_flux > 0 && star_flux(fredptr) * 10 < reference_flux * 3)
+    if (reference_flux > 0 && star_flux(fredptr) * 10 < reference_flux * 3) {
+        record_dropped(DROP_TOO_FAINT);
         return star_missing_frame();
+    }
+    const std::string status_before = guide_status;
     star_seen(services().clock->ticks());
+    if (guide_status != status_before)
+        guide_record().event(guide_status);
     const int32_t dx = (x1 - xcent) * 1000 + (x1dec - xcentdec) * 100;
     const int32_t dy = (y1 - ycent) * 1000 + (y1dec - ycentdec) * 100;
     x3 = static_cast<int16_t>(dx);
     y3 = static_cast<int16_t>(dy);
     for (GuideAxis axis : {GuideAxis::RA, GuideAxis::Dec})
         if (runaway(axis, axis == GuideAxis::RA ? dx : dy)) {
+            record_measured(fredptr, dx, dy, {}, {});
+            guide_record().event(runaway_text(axis));
             messages(50, runaway_text(axis));
             return give_up();
         }
@@ -186,6 +237,7 @@ int guide_telescope(const uint16_t* fredptr)
         services().clock->wait_ms(70);
     const AxisPulse dec = axis_pulse(dy, ignore_small ? 1000 : 30, dir::n, dir::s, lastslewy, backlashy, slewy, hysty);
     correct_axis(GuideAxis::Dec, dy, dec, slewy);
+    record_measured(fredptr, dx, dy, ra, dec);
     return 0;
 }
 
@@ -209,6 +261,7 @@ void CmStartGuide()
     x1dec = y1dec = 0;
     reference_flux = 0;
     reset_guide_watch();
+    guide_record().begin_run(GuideRunKind::Guiding, range_exposure(exp_range, exp_value));
     std::unique_ptr<TInfoDialog> info;
     while (continuous) {
         clear_messages(1);
@@ -248,6 +301,7 @@ void CmStartGuide()
                 info->InfoUpdate();
         }
     }
+    guide_record().end_run();
     messages(51);
     info.reset();
     fst = 1;

@@ -5,3 +5,5 @@
 void reset_guiding_module();
 // Registers the subsystem's commands and enablers.
 void register_guiding_module();
+// The program ends: a run still going ends, and the guide log gets its last line.
+void end_guiding_module();

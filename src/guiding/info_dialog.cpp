@@ -7,6 +7,7 @@
 #include "platform/paths.h"
 #include "platform/services.h"
 #include "camera/sequence_state.h"
+#include "guide_graph.h"
 #include "store/flags.h"
 
 int x3 = 0, y3 = 0;
@@ -39,8 +40,10 @@ TInfoDialog::TInfoDialog()
           {FIELD_DX, ControlKind::Edit, "", 170, 210, 50, 22},
           {-1, ControlKind::Static, "dy", 226, 212, 18, 16},
           {FIELD_DY, ControlKind::Edit, "", 246, 210, 50, 22},
+          {BUTTON_GRAPH, ControlKind::Button, "Graph", 222, 60, 70, 24},
       })
 {
+    on_click(BUTTON_GRAPH, [] { CmGuideGraph(); });
     current_window = this;
 }
 

@@ -8,6 +8,8 @@ class TInfoDialog : public Dialog {
 public:
     static constexpr int RESOURCE = 22;
     enum : int { FIELD_X = 101, FIELD_Y = 102, FIELD_DX = 103, FIELD_DY = 104, FIELD_STATUS = 105 };
+    // Beside the window's own controls: opens the guide graph.
+    static constexpr int BUTTON_GRAPH = 9520;
 
     TInfoDialog();
     ~TInfoDialog() override;

@@ -7,6 +7,7 @@
 #include "camera/zr_readout.h"
 #include "display/window_display.h"
 #include "files/settings_values.h"
+#include "guide_record.h"
 #include "guide_watch.h"
 #include "guiding_loop.h"
 #include "platform/main_frame.h"
@@ -74,6 +75,7 @@ int StartSelfGuide()
         return 2;
     }
     set_caption("Guiding Info - Creating Guiding Frame");
+    guide_record().begin_run(GuideRunKind::Guiding, static_cast<int>(selfguiding_exposure));
     if (telescope == 'b')
         interface_CR();
     training = 0;
@@ -130,6 +132,7 @@ void SelfGuide()
     if (guide_telescope(window_int) != 0) {
         selfguiding = 0;
         guiding = 0;
+        guide_record().end_run();
         return;
     }
     info_update();

@@ -69,6 +69,7 @@ int run_headless(const LaunchOptions& options)
     start_program();
     frame.invalidate();   // the frame is shown: its first paint
     session.run_main_loop();
+    end_program();
     collect_closed_windows();
     s = Services{};
     return session.exit_code();

@@ -20,6 +20,7 @@
 #include "telescope/telescope_protocol.h"
 #include "files/settings_file.h"
 #include "files/settings_values.h"
+#include "guiding/guide_record.h"
 #include "guiding/info_dialog.h"
 #include "guiding/self_guiding.h"
 #include "guiding/stacking.h"
@@ -87,6 +88,7 @@ void close_windows(Sequence& seq)
 {
     seq.progress_window.reset();
     seq.info_window.reset();
+    guide_record().end_run();   // a self-guided exposure's guiding ends with its window
 }
 
 void restore_picked_star()
@@ -436,6 +438,7 @@ bool read_frame(Sequence& seq)
             highres21_selfguide = 0;
         }
         seq.info_window.reset();
+        guide_record().end_run();
         if (services().frame) services().frame->invalidate();
         selfguiding_darkframe = 0;
     } else if (highres_intl) {

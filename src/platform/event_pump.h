@@ -5,6 +5,12 @@
 
 enum class PressKind { Key, LeftButton, RightButton, Control };
 
+// The windows that only watch a long operation: the guide graph (dialog 950) and the controls
+// 9500 to 9549 (its own and the button that opens it from "Guiding Info"). A press there is not a
+// stop request, so the graph can be opened, scaled and cleared while guiding runs.
+constexpr int WATCHING_DIALOG = 950;
+constexpr bool is_watching_control(int id) { return id >= 9500 && id <= 9549; }
+
 class EventPump {
 public:
     virtual ~EventPump() = default;

@@ -23,6 +23,14 @@ public:
     virtual bool commit() = 0;                // false when the file could not be put in place
 };
 
+// A log the program appends to as it goes: each write goes to the file at once (no buffer of the
+// program's own), so a crash loses at most the write in progress. Not atomic, by design.
+class AppendFile {
+public:
+    virtual ~AppendFile() = default;
+    virtual bool write(const std::string& text) = 0;   // false on a short or failed write
+};
+
 class FileSystem {
 public:
     virtual ~FileSystem() = default;
@@ -39,6 +47,9 @@ public:
     virtual std::vector<std::string> list(const std::string& directory) = 0;   // entry names
     // Starts writing PATH (its folder is created when missing); nullptr when no file can be made.
     virtual std::unique_ptr<FileWriter> create(const std::string& path) = 0;
+    // Opens PATH for appending, creating it (and its folder) when missing; nullptr when it cannot
+    // be opened or is not a regular file.
+    virtual std::unique_ptr<AppendFile> append(const std::string& path) = 0;
 
     // A whole regular file of at most READ_LIMIT bytes; nothing for a larger one.
     std::optional<Bytes> read(const std::string& path);

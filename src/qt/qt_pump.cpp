@@ -18,6 +18,23 @@ QtEventPump::~QtEventPump()
         app->removeEventFilter(this);
 }
 
+namespace {
+// A press on the guide graph or on a control that only watches (platform/event_pump.h): the
+// widget or one of its parents is named for it by the dialog host.
+bool in_watching_window(QObject* watched)
+{
+    for (QObject* o = watched; o; o = o->parent()) {
+        const QString name = o->objectName();
+        if (name == QString("dialog_%1").arg(WATCHING_DIALOG))
+            return true;
+        bool number = false;
+        if (name.startsWith("control_") && is_watching_control(name.mid(8).toInt(&number)) && number)
+            return true;
+    }
+    return false;
+}
+}
+
 void QtEventPump::drain(const std::function<void(PressKind)>& on_press)
 {
     levels_.push_back({&on_press, QThread::currentThread()->loopLevel()});
@@ -85,6 +102,8 @@ bool QtEventPump::eventFilter(QObject* watched, QEvent* event)
         // The menu bar and its pull-downs stand for the frame's non-client area: pressing there
         // opens a menu, it does not stop the operation.
         if (qobject_cast<QMenuBar*>(watched) || qobject_cast<QMenu*>(watched))
+            return false;
+        if (in_watching_window(watched))
             return false;
         auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() == Qt::LeftButton)

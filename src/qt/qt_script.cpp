@@ -55,6 +55,7 @@ int run_window_script(Script script, const LaunchOptions& options)
         backend.frame->update_command_states();
         backend.frame->show();
         session.run_main_loop();
+        end_program();
         collect_closed_windows();
         code = session.exit_code();
     } else {

@@ -52,5 +52,7 @@ int run_qt(int argc, char** argv, const LaunchOptions& options)
     start_program();
     backend.frame->update_command_states();
     backend.frame->show();
-    return QApplication::exec();
+    const int code = QApplication::exec();
+    end_program();
+    return code;
 }

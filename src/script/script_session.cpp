@@ -4,6 +4,7 @@
 
 #include "commands/commands.h"
 #include "platform/dialog.h"
+#include "platform/event_pump.h"
 #include "platform/paths.h"
 #include "platform/services.h"
 
@@ -152,7 +153,8 @@ void ScriptSession::deliver_due(const std::function<void(PressKind)>* on_press)
         const ScriptAction action = script_.scheduled[next_scheduled_++];
         last_line_ = action.line;
         last_taken_us_ = clock_.now_us();
-        if (on_press && is_press(action.kind))
+        const bool watching = action.kind == ActionKind::Press && is_watching_control(action.id);
+        if (on_press && is_press(action.kind) && !watching)
             (*on_press)(press_kind(action.kind));
         apply(action);
     }

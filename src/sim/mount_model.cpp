@@ -21,6 +21,7 @@ MountParams mount_params(const SimConfig& c)
     p.drift_y_reverse = std::max(0.0, c.get("mount.drift_y_reverse", p.drift_y_reverse));
     p.pe_amplitude = c.get("mount.pe_amplitude", p.pe_amplitude);
     p.pe_period = c.get("mount.pe_period", p.pe_period);
+    p.pe_amplitude2 = c.get("mount.pe_amplitude2", p.pe_amplitude2);
     p.flip_ew = c.get("mount.flip_ew", 0) != 0;
     p.flip_ns = c.get("mount.flip_ns", 0) != 0;
     p.focus_start = c.get("mount.focus_start", p.focus_start);
@@ -207,11 +208,18 @@ void MountModel::pointing(int64_t t_us, double& ra_hours, double& dec_degrees) c
     }
 }
 
+// The worm's periodic error: its turn and a second harmonic, which starts a radian along.
+double MountModel::periodic_error(double t) const
+{
+    const double turn = 2.0 * M_PI * t / p_.pe_period;
+    return p_.pe_amplitude * std::sin(turn) + p_.pe_amplitude2 * std::sin(2.0 * turn + 1.0);
+}
+
 SkyOffset MountModel::raw_offset(int64_t t_us) const
 {
     const double t = double(t_us - t0_) / 1e6;
     SkyOffset o;
-    o.x_px = p_.drift_x * t + p_.pe_amplitude * std::sin(2.0 * M_PI * t / p_.pe_period) + x_.state_at(t_us).pos;
+    o.x_px = p_.drift_x * t + periodic_error(t) + x_.state_at(t_us).pos;
     // A Dec drift that reverses every P seconds runs back and forth: out for P, back for P.
     const double P = p_.drift_y_reverse;
     const double drift_time = P > 0 ? P - std::fabs(P - std::fmod(t, 2 * P)) : t;
@@ -223,6 +231,13 @@ SkyOffset MountModel::offset_at(int64_t t_us)
 {
     tick();
     return raw_offset(t_us);
+}
+
+SkyPointing MountModel::pointing_at(int64_t t_us)
+{
+    SkyPointing p;
+    pointing(t_us, p.ra_hours, p.dec_degrees);
+    return p;
 }
 
 double MountModel::focus_position(int64_t t_us)

@@ -20,12 +20,13 @@ struct MountParams {
     double find_factor = 16.0;      // "#:RM#"
     double slew_factor = 64.0;      // "#:RS#"
     double backlash_x = 0.0;        // slack taken up after a reversal, pixels
-    double backlash_y = 0.0;        // Dec backlash, field rows
-    double drift_x = 0.0;           // pixels per second
-    double drift_y = 0.0;           // field rows per second
+    double backlash_y = 1.5;        // Dec backlash, field rows
+    double drift_x = 0.02;          // pixels per second (a polar axis a little off the pole)
+    double drift_y = 0.01;          // field rows per second
     double drift_y_reverse = 0.0;   // seconds between reversals of the Dec drift; 0: never
-    double pe_amplitude = 0.0;      // periodic error in x, pixels
+    double pe_amplitude = 2.0;      // periodic error in x, pixels (the worm's turn)
     double pe_period = 480.0;       // seconds
+    double pe_amplitude2 = 0.7;     // its second harmonic (half the period), pixels
     bool flip_ew = false;           // east moves the star towards -x
     bool flip_ns = false;           // north moves the star towards -y
     double focus_start = 0.0;       // focuser steps at the start
@@ -68,6 +69,7 @@ public:
     SkyOffset offset_at(int64_t t_us) override;
     double focus_position(int64_t t_us) override;
     double transparency(int64_t t_us) override;
+    SkyPointing pointing_at(int64_t t_us) override;
 
     // Writes "t_ms,x_px,y_px" rows to PATH from now on: the offset from where the sky was when the
     // log began, at least once per simulated second and at every start and end of a move.
@@ -101,6 +103,7 @@ private:
     static AxisState advance(AxisState s, double backlash, int sign, double distance);
     Axis& axis_of(char dir, int& sign);
     double rate_of(MountAxis axis, MountRate rate) const;
+    double periodic_error(double t) const;
     SkyOffset raw_offset(int64_t t_us) const;
     void log_row(int64_t t_us);
     void log_until(int64_t t_us);

@@ -3,28 +3,16 @@
 #include <algorithm>
 #include <cmath>
 
+#include "sim/seeing_jitter.h"
 #include "sim/sim_config.h"
 
 namespace {
-constexpr double SENSOR_W = 752, SENSOR_H = 580;
-// Stars are scattered beyond the sensor's edges so that drift and slews bring new ones in.
-constexpr double MARGIN_X = 150, MARGIN_Y = 300;
 // A star defocused beyond this FWHM (pixels) is drawn at it: a faint disc either way, and the cost
 // of a frame stays bounded wherever the focuser has been driven.
 constexpr double MAX_FWHM = 40;
 
-uint64_t splitmix(uint64_t& x)
-{
-    uint64_t z = (x += 0x9e3779b97f4a7c15ull);
-    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
-    z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
-    return z ^ (z >> 31);
-}
-
 // A coordinate as an int; a sky that has drifted or slewed far away stays far off the sensor.
 int whole(double v) { return static_cast<int>(std::clamp(v, -1e9, 1e9)); }
-
-uint64_t rotl(uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
 
 // Fraction of a Gaussian of rms SIGMA centred on C that falls between A and B.
 double band(double a, double b, double c, double sigma)
@@ -32,45 +20,6 @@ double band(double a, double b, double c, double sigma)
     const double k = 1.0 / (sigma * std::sqrt(2.0));
     return 0.5 * (std::erf((b - c) * k) - std::erf((a - c) * k));
 }
-}
-
-SimRandom::SimRandom(uint64_t seed)
-{
-    for (auto& s : s_)
-        s = splitmix(seed);
-}
-
-uint64_t SimRandom::next()
-{
-    const uint64_t result = rotl(s_[1] * 5, 7) * 9;
-    const uint64_t t = s_[1] << 17;
-    s_[2] ^= s_[0];
-    s_[3] ^= s_[1];
-    s_[1] ^= s_[2];
-    s_[0] ^= s_[3];
-    s_[2] ^= t;
-    s_[3] = rotl(s_[3], 45);
-    return result;
-}
-
-double SimRandom::uniform() { return static_cast<double>(next() >> 11) * 0x1.0p-53; }
-
-double SimRandom::normal()
-{
-    if (has_spare_) {
-        has_spare_ = false;
-        return spare_;
-    }
-    double u, v, r;
-    do {
-        u = 2 * uniform() - 1;
-        v = 2 * uniform() - 1;
-        r = u * u + v * v;
-    } while (r >= 1 || r == 0);
-    const double f = std::sqrt(-2 * std::log(r) / r);
-    spare_ = v * f;
-    has_spare_ = true;
-    return u * f;
 }
 
 CameraSkyParams CameraSkyParams::from(const SimConfig& c)
@@ -94,26 +43,15 @@ CameraSkyParams CameraSkyParams::from(const SimConfig& c)
     p.field_gain_ratio = c.get("field_gain_ratio", p.field_gain_ratio);
     p.lens_cap = c.get("lens_cap", p.lens_cap);
     p.sub_steps = c.get("sub_steps", p.sub_steps);
+    p.seeing_jitter = c.get("seeing_jitter", p.seeing_jitter);
+    p.tile_degrees = c.get("sky.tile_degrees", p.tile_degrees);
     return p;
 }
 
-SkyField::SkyField(const CameraSkyParams& params, uint64_t seed) : params_(params)
+SkyField::SkyField(const CameraSkyParams& params, uint64_t seed)
+    : params_(params), seed_(seed), stars_(star_field(params.star_field(), seed * 2 + 1)),
+      tiles_(params.star_field(), seed)
 {
-    // Stars: uniform over the area, magnitudes following the rise of star counts with magnitude
-    // (about two times more stars per magnitude fainter).
-    SimRandom stars(seed * 2 + 1);
-    const double area = (SENSOR_W + 2 * MARGIN_X) * (SENSOR_H + 2 * MARGIN_Y);
-    const int count = static_cast<int>(std::max(0.0, params_.star_count) * area / (SENSOR_W * SENSOR_H) + 0.5);
-    const double top = std::pow(10.0, 0.3 * params_.star_magnitudes) - 1;
-    stars_.reserve(count);
-    for (int i = 0; i < count; ++i) {
-        SimStar s;
-        s.x = -MARGIN_X + stars.uniform() * (SENSOR_W + 2 * MARGIN_X);
-        s.y = -MARGIN_Y + stars.uniform() * (SENSOR_H + 2 * MARGIN_Y);
-        const double mag = std::log10(1 + stars.uniform() * top) / 0.3;
-        s.flux = params_.star_brightest * std::pow(10.0, -0.4 * mag);
-        stars_.push_back(s);
-    }
     // Hot pixels belong to the sensor, not the sky: their own seed.
     SimRandom hot(seed * 2 + 0x5eed);
     const int hot_count = static_cast<int>(std::max(0.0, params_.hot_pixel_fraction) * SENSOR_W * SENSOR_H + 0.5);
@@ -149,13 +87,18 @@ void SkyField::expected_signal(const FieldRegion& region, int64_t t0_us, int64_t
     const bool light = params_.lens_cap == 0;
     const int steps = std::max(1, static_cast<int>(params_.sub_steps));
 
-    // The sky's mean transparency and the focus over the interval, from the same sub-steps.
+    // The sky's mean transparency and the focus over the interval, from the same sub-steps; the
+    // star image moves with the mount and with the seeing of each sub-step.
     std::vector<SkyOffset> offsets(steps);
     std::vector<double> clear(steps);
     double transparency = 0;
+    const int64_t step_us = (t1_us - t0_us) / steps;
     for (int k = 0; k < steps; ++k) {
         const int64_t t = t0_us + static_cast<int64_t>((t1_us - t0_us) * (k + 0.5) / steps);
         offsets[k] = sky.offset_at(t);
+        const SkyOffset seeing = seeing_offset(params_.seeing_jitter, seed_, t0_us + step_us * k, step_us);
+        offsets[k].x_px += seeing.x_px;
+        offsets[k].y_rows += seeing.y_rows;
         clear[k] = std::clamp(sky.transparency(t), 0.0, 1.0);
         transparency += clear[k] / steps;
     }
@@ -190,14 +133,43 @@ void SkyField::expected_signal(const FieldRegion& region, int64_t t0_us, int64_t
 
     // Stars: each sub-step adds its share of the light at the sky's position then.
     const double reach = 4 * sigma + 1;
-    std::vector<double> wx, wy;
+    const SkyPointing pointing = sky.pointing_at((t0_us + t1_us) / 2);
     for (int k = 0; k < steps; ++k) {
         const double share = seconds / steps * clear[k] * gain;
         if (share <= 0)
             continue;
-        for (const SimStar& s : stars_) {
-            const double x = s.x + offsets[k].x_px;
-            const double y = s.y + 2 * offsets[k].y_rows;
+        const double y_top = 2.0 * region.row0 + region.field;
+        const auto fields = fields_near(region.col0 - reach, region.col0 + region.cols + reach, y_top - reach,
+                                        y_top + 2.0 * region.rows + reach, offsets[k], pointing);
+        add_stars(region, fields, offsets[k], share, sigma, out);
+    }
+}
+
+std::vector<SkyField::PlacedField> SkyField::fields_near(double x0, double x1, double y0, double y1,
+                                                         const SkyOffset& offset, const SkyPointing& pointing) const
+{
+    if (params_.tile_degrees <= 0)
+        return {{std::shared_ptr<const std::vector<SimStar>>(&stars_, [](const std::vector<SimStar>*) {}), 0.0, 0.0}};
+    const SkyTile tile = sky_tile(pointing, params_.tile_degrees);
+    const double ox = offset.x_px - MARGIN_X, oy = 2 * offset.y_rows - MARGIN_Y;
+    const int i0 = whole(std::floor((x0 - ox) / FIELD_W)), i1 = whole(std::floor((x1 - ox) / FIELD_W));
+    const int j0 = whole(std::floor((y0 - oy) / FIELD_H)), j1 = whole(std::floor((y1 - oy) / FIELD_H));
+    std::vector<PlacedField> fields;
+    for (int j = j0; j <= j1; ++j)
+        for (int i = i0; i <= i1; ++i)
+            fields.push_back({tiles_.field(tile, i, j), i * FIELD_W, j * FIELD_H});
+    return fields;
+}
+
+void SkyField::add_stars(const FieldRegion& region, const std::vector<PlacedField>& fields, const SkyOffset& at,
+                         double share, double sigma, std::vector<float>& out) const
+{
+    const double reach = 4 * sigma + 1;
+    std::vector<double> wx, wy;
+    for (const PlacedField& field : fields)
+        for (const SimStar& s : *field.stars) {
+            const double x = s.x + field.dx + at.x_px;
+            const double y = s.y + field.dy + 2 * at.y_rows;
             const int c_lo = std::max(region.col0, whole(std::floor(x - reach)));
             const int c_hi = std::min(region.col0 + region.cols - 1, whole(std::ceil(x + reach)));
             // Field rows whose sensor row 2r + field lies within reach of y.
@@ -223,5 +195,4 @@ void SkyField::expected_signal(const FieldRegion& region, int64_t t0_us, int64_t
                     line[c - region.col0] += static_cast<float>(fy * wx[c - c_lo]);
             }
         }
-    }
 }

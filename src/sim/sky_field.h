@@ -10,7 +10,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "sim/sim_random.h"
 #include "sim/sky_motion.h"
+#include "sim/sky_tiles.h"
 
 class SimConfig;
 
@@ -32,13 +34,12 @@ struct CameraSkyParams {
     double field_gain_ratio = 0.95;    // gain of field O relative to field E
     double lens_cap = 0;               // 1: no light reaches the sensor (dark frames)
     double sub_steps = 8;              // positions sampled over an integration interval
+    double seeing_jitter = 0.2;        // rms motion of the star image in a 1-s exposure, pixels
+    double tile_degrees = 0.5;         // sky tiles with star fields of their own; 0: one field
+
+    StarFieldParams star_field() const { return {star_count, star_brightest, star_magnitudes}; }
 
     static CameraSkyParams from(const SimConfig& config);
-};
-
-struct SimStar {
-    double x = 0, y = 0;    // sensor column and full-frame row of its centre when the sky is still
-    double flux = 0;        // ADU per second over all pixels of both fields
 };
 
 // A region of one field: ROWS field rows from ROW0, COLS sensor columns from COL0.
@@ -56,8 +57,14 @@ public:
 
     const CameraSkyParams& params() const { return params_; }
     CameraSkyParams& params() { return params_; }
+    // The field of the seed, the one field of a sky without tiles.
     const std::vector<SimStar>& stars() const { return stars_; }
-    void set_stars(std::vector<SimStar> stars) { stars_ = std::move(stars); }
+    // These stars and no others, wherever the telescope points (tests).
+    void set_stars(std::vector<SimStar> stars)
+    {
+        stars_ = std::move(stars);
+        params_.tile_degrees = 0;
+    }
 
     // The expected signal above bias, in ADU, of REGION integrated from T0_US to T1_US, as the
     // sky moved meanwhile; OUT gets rows x cols values (0 outside the sensor). Cost depends on the
@@ -71,21 +78,22 @@ public:
     double vignette(double x, double y) const;
 
 private:
+    // One star field placed on the sensor at (DX, DY) pixels beyond its own position.
+    struct PlacedField {
+        StarList stars;
+        double dx, dy;
+    };
+    // The fields whose stars can reach the rows and columns [X0, X1] x [Y0, Y1] of the sensor
+    // (full-frame rows) at OFFSET, with the telescope at POINTING.
+    std::vector<PlacedField> fields_near(double x0, double x1, double y0, double y1, const SkyOffset& offset,
+                                         const SkyPointing& pointing) const;
+    void add_stars(const FieldRegion& region, const std::vector<PlacedField>& fields, const SkyOffset& at,
+                   double share, double sigma, std::vector<float>& out) const;
+
     CameraSkyParams params_;
+    uint64_t seed_;
     std::vector<SimStar> stars_;
+    mutable SkyTiles tiles_;
     struct HotPixel { int x, y; float factor; };
     std::vector<HotPixel> hot_;
-};
-
-// A small, fast, seedable generator (splitmix64 seeding of xoshiro256**).
-class SimRandom {
-public:
-    explicit SimRandom(uint64_t seed);
-    uint64_t next();
-    double uniform();       // [0, 1)
-    double normal();        // mean 0, rms 1
-private:
-    uint64_t s_[4];
-    double spare_ = 0;
-    bool has_spare_ = false;
 };

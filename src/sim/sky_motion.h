@@ -9,6 +9,12 @@ struct SkyOffset {
     double y_rows = 0.0;   // field rows, +y downwards
 };
 
+// Where the telescope points: right ascension in hours, declination in degrees.
+struct SkyPointing {
+    double ra_hours = 0.0;
+    double dec_degrees = 90.0;
+};
+
 class SkyMotion {
 public:
     virtual ~SkyMotion() = default;
@@ -18,6 +24,8 @@ public:
     virtual double focus_position(int64_t t_us) = 0;
     // 1 in a clear sky, 0 while a cloud hides the stars.
     virtual double transparency(int64_t t_us) { (void)t_us; return 1.0; }
+    // The pointing at T_US, which chooses the star field; a sky without a mount points at the pole.
+    virtual SkyPointing pointing_at(int64_t t_us) { (void)t_us; return {}; }
 };
 
 // A sky that does not move: the camera's own tests, and the program until a mount is simulated.

@@ -14,6 +14,10 @@ void ProgramTest::SetUp()
     clock_ = std::make_unique<VirtualClock>(1700000000);
     paths_ = std::make_unique<Paths>(root_, files_);
     run_script("");
+    if (!sim_config_.empty()) {
+        options_.sim_config = root_ + "/sim.conf";
+        ASSERT_TRUE(files_.write_all(options_.sim_config, sim_config_.data(), sim_config_.size()));
+    }
     std::string error;
     ASSERT_TRUE(install_devices(options_, *clock_, services(), devices_, error)) << error;
     start_program();

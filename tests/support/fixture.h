@@ -43,6 +43,8 @@ protected:
     HeadlessClipboard clipboard_;
     HeadlessPrinter printer_;
     LaunchOptions options_;      // what install_devices sees
+    // Simulator keys ("key = value" lines) for the program SetUp starts, when not empty.
+    std::string sim_config_;
     DeviceSet devices_;
     // Called by run_script once the session's services are in place, before its lines run: a
     // test may wrap them to watch what the program does.

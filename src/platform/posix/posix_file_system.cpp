@@ -112,6 +112,37 @@ private:
     long long written_ = 0;
     bool committed_ = false;
 };
+
+class PosixAppendFile : public AppendFile {
+public:
+    PosixAppendFile(int fd, WriteFault fault) : fd_(fd), fault_(std::move(fault)) {}
+    ~PosixAppendFile() override { ::close(fd_); }
+
+    bool write(const std::string& text) override
+    {
+        size_t allowed = text.size();
+        if (fault_.fail_after_bytes >= 0) {
+            const long long room = fault_.fail_after_bytes - written_;
+            allowed = room <= 0 ? 0 : std::min(text.size(), static_cast<size_t>(room));
+        }
+        size_t done = 0;
+        while (done < allowed) {
+            const ssize_t n = ::write(fd_, text.data() + done, allowed - done);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            done += static_cast<size_t>(n);
+        }
+        written_ += static_cast<long long>(done);
+        return done == text.size();
+    }
+
+private:
+    int fd_;
+    WriteFault fault_;
+    long long written_ = 0;
+};
 }
 
 std::optional<Bytes> PosixFileSystem::read(const std::string& path, size_t max_bytes)
@@ -221,4 +252,21 @@ std::unique_ptr<FileWriter> PosixFileSystem::create(const std::string& path)
         ::fchmod(fd, st.st_mode & 07777);
     }
     return std::make_unique<PosixWriter>(fd, temp, *target, fault);
+}
+
+std::unique_ptr<AppendFile> PosixFileSystem::append(const std::string& path)
+{
+    const bool faulty = !fault_.path_contains.empty() && path.find(fault_.path_contains) != std::string::npos;
+    const WriteFault fault = faulty ? fault_ : WriteFault{};
+    if (fault.fail_create || !make_directories(parent_of(path)))
+        return nullptr;
+    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return nullptr;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return nullptr;
+    }
+    return std::make_unique<PosixAppendFile>(fd, fault);
 }

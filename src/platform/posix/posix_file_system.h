@@ -1,5 +1,6 @@
 // The file layer on POSIX calls. Tests inject failures (no file, a short write after some bytes,
-// a failed rename) for paths that contain a given text.
+// a failed rename) for paths that contain a given text; an appended file counts its bytes from
+// the moment it was opened.
 #pragma once
 #include <string>
 
@@ -23,6 +24,7 @@ public:
     bool make_directories(const std::string& path) override;
     std::vector<std::string> list(const std::string& directory) override;
     std::unique_ptr<FileWriter> create(const std::string& path) override;
+    std::unique_ptr<AppendFile> append(const std::string& path) override;
 
     void inject(WriteFault fault) { fault_ = std::move(fault); }
 

@@ -28,7 +28,7 @@ const char* const SKY = "seeing_fwhm = 3\nmount.guide_rate_x = 2\nmount.guide_ra
 
 TEST_F(GuideFramesTest, TrainingAndGuidingLeaveThePicture)
 {
-    start(SKY);
+    start(STILL_SKY + SKY);
     settings('l');
     picture_and_pick();
     const CurrentImage picture = current_image();
@@ -49,7 +49,7 @@ TEST_F(GuideFramesTest, AStoppedSelfGuidedExposureLeavesThePicture)
 {
     // A binned picture; then a self-guided 2-minute "High Res(Interlaced)" exposure (its first
     // field read at half time, guide frames throughout) stopped by a key after the switch.
-    start(SKY);
+    start(STILL_SKY + SKY);
     settings('b');
     picture_and_pick();
     run_script("command CmTrainGuide");

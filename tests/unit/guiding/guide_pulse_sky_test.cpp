@@ -12,8 +12,8 @@
 #include "sky_run.h"
 
 namespace {
-// A still sky (no drift, no backlash) with a guide rate of 2 px/s on both axes.
-const char* const STILL_SKY = "seeing_fwhm = 3\nmount.guide_rate_x = 2\nmount.guide_rate_y = 2\n";
+// A guide rate of 2 px/s on both axes (on a still sky: no drift, no backlash).
+const char* const PULSE_SKY = "seeing_fwhm = 3\nmount.guide_rate_x = 2\nmount.guide_rate_y = 2\n";
 
 struct Move {
     double start_ms, end_ms, distance;
@@ -40,7 +40,7 @@ class GuidePulseSkyTest : public SkyRun, public testing::WithParamInterface<char
 TEST_P(GuidePulseSkyTest, EveryOneSecondTrainingPulseMovesTheStarOneSecondAtTheGuideRate)
 {
     const char interface = GetParam();
-    start(STILL_SKY);
+    start(STILL_SKY + PULSE_SKY);
     telescope = interface;
     slewdefault = 1;
     hystx = hysty = 0;

@@ -52,7 +52,7 @@ protected:
     // and measures the error from the truth log.
     DecFigures guide_through_reversals(bool compensate)
     {
-        start(DEC_BACKLASH_SKY);
+        start(STILL_SKY + DEC_BACKLASH_SKY);
         telescope = 'l';
         slewdefault = 1;
         star_mask = 8;

@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <regex>
 #include <vector>
 
 #include "guiding/info_dialog.h"
@@ -15,6 +18,7 @@
 #include "guiding/guide_watch.h"
 #include "platform/desktop.h"
 #include "platform/message_box.h"
+#include "guiding/guide_log.h"
 #include "sky_run.h"
 #include "store/flags.h"
 
@@ -88,7 +92,7 @@ protected:
         char cloud[128];
         std::snprintf(cloud, sizeof cloud, "sky.cloud_start = %g\nsky.cloud_length = %g\nsky.cloud_transparency = 0\n",
                       start_s, length_s);
-        start(DRIFTING_SKY + cloud);
+        start(STILL_SKY + DRIFTING_SKY + cloud);
         telescope = interface;
         slewdefault = 2;
         star_mask = 8;
@@ -138,6 +142,12 @@ protected:
         return count;
     }
 
+    static std::string log_text()
+    {
+        std::ifstream in(guide_log_path());
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+
     Watch watch_{[this] { return log_time_ms(); }};
     std::unique_ptr<WatchedDesktop> watched_desktop_;
     std::unique_ptr<WatchedBoxes> watched_boxes_;
@@ -167,6 +177,9 @@ TEST_F(LostStarTest, ACloudThatDoesNotPassEndsGuidingWithTheLostStarMessages)
     EXPECT_EQ(shown[0].what, star_lost_text());
     EXPECT_EQ(shown[0].status.rfind("Guide star missing for 5", 0), 0u) << shown[0].status;
     EXPECT_EQ(shown[1].what, "Guiding Terminated");
+    EXPECT_NE(log_text().find("\nINFO: Sorry. Guide star lost.  No star in the guide frames for 60 seconds"),
+              std::string::npos)
+        << log_text();
     EXPECT_NE(transcript().find("message \"Skyvane\" \"Sorry. Guide star lost.\\n\\nNo star in the guide frames for 60 "
                                 "seconds"),
               std::string::npos)
@@ -196,6 +209,10 @@ TEST_F(LostStarTest, AMinuteOfCloudIsReportedAndGuidingPicksTheStarUpAgain)
     EXPECT_EQ(std::sscanf(shown[0].status.c_str(), "Guide star back after %d s", &away_s), 1) << shown[0].status;
     EXPECT_GE(away_s, 55);
     EXPECT_LE(away_s, 62);
+    // The guide log tells the same, on lines of their own among the frames.
+    const std::string log = log_text();
+    EXPECT_TRUE(std::regex_search(log, std::regex("\nINFO: Guide star missing for 1\\d s - no corrections\n")));
+    EXPECT_NE(log.find("\nINFO: " + shown[0].status + "\n"), std::string::npos) << log;
     EXPECT_LT(after.rms_x, 0.25);
     EXPECT_LT(after.rms_y, 0.25);
     EXPECT_LT(after.max_dist, 1.0);

@@ -5,11 +5,15 @@
 
 #include <chrono>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 
 #include "guiding/info_dialog.h"
 #include "camera/sequence_state.h"
 #include "camera/zr_readout.h"
 #include "files/settings_values.h"
+#include "guiding/guide_log.h"
+#include "guiding/guide_record.h"
 #include "guiding/guiding_loop.h"
 #include "telescope/telescope_protocol.h"
 #include "sky_run.h"
@@ -47,11 +51,16 @@ protected:
         run_script("at " + std::to_string(minutes * 60000) + " key\ncommand CmStartGuide");
         return start;
     }
+    static std::string log_text()
+    {
+        std::ifstream in(guide_log_path());
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
 };
 
 TEST_F(GuidingSkyTest, TrainsRatesAndHoldsTheStarAgainstDriftAndPeriodicError)
 {
-    start(DRIFTING_SKY);
+    start(STILL_SKY + DRIFTING_SKY);
     settings('l');
     picture_and_pick();
     run_script("command CmTrainGuide");
@@ -81,7 +90,7 @@ TEST_F(GuidingSkyTest, TrainsRatesAndHoldsTheStarAgainstDriftAndPeriodicError)
 
 TEST_F(GuidingSkyTest, TrainsDecBacklashAndGuidesThroughDriftReversals)
 {
-    start("seeing_fwhm = 3\n"
+    start(STILL_SKY + "seeing_fwhm = 3\n"
           "mount.guide_rate_x = 2\n"
           "mount.guide_rate_y = 4\n"
           "mount.backlash_y = 3\n"
@@ -116,7 +125,7 @@ std::vector<double> move_times(const std::vector<TruthRow>& rows)
 
 TEST_F(GuidingSkyTest, ControlBoxMakesNoCorrectionWhileACloudHidesTheStarAndRecovers)
 {
-    start(std::string(DRIFTING_SKY) + "sky.cloud_start = 300\nsky.cloud_length = 6\nsky.cloud_transparency = 0\n");
+    start(STILL_SKY + std::string(DRIFTING_SKY) + "sky.cloud_start = 300\nsky.cloud_length = 6\nsky.cloud_transparency = 0\n");
     settings('b');
     picture_and_pick();
     run_script("command CmTrainGuide");
@@ -145,7 +154,7 @@ TEST_F(GuidingSkyTest, ControlBoxMakesNoCorrectionWhileACloudHidesTheStarAndReco
 
 TEST_F(GuidingSkyTest, FlippedMountIsStoppedAsARunawayAndGuidesOnceEastAndWestAreSwapped)
 {
-    start(std::string(DRIFTING_SKY) + "mount.flip_ew = 1\n");
+    start(STILL_SKY + std::string(DRIFTING_SKY) + "mount.flip_ew = 1\n");
     // The rates as typed into the defaults: training this sky reads the 8 px of RA moves as 7
     // (whole pixels) and truncates the rate to 1 px/s.
     slewx = slewy = 2;
@@ -177,7 +186,7 @@ TEST_F(GuidingSkyTest, FlippedMountIsStoppedAsARunawayAndGuidesOnceEastAndWestAr
 
 TEST_F(GuidingSkyTest, SelfGuidedBinnedExposureThroughTheControlBoxHoldsTheStar)
 {
-    start(DRIFTING_SKY);
+    start(STILL_SKY + DRIFTING_SKY);
     settings('b');
     picture_and_pick();
     run_script("command CmTrainGuide");
@@ -204,11 +213,20 @@ TEST_F(GuidingSkyTest, SelfGuidedBinnedExposureThroughTheControlBoxHoldsTheStar)
     EXPECT_LT(st.rms_x, 0.25);
     EXPECT_LT(st.rms_y, 0.25);
     EXPECT_LT(st.max_dist, 1.0);
+    // The self-guided frames went to the record and the log as a guiding run of their own, ended
+    // with the exposure.
+    EXPECT_FALSE(guide_record().running());
+    EXPECT_EQ(guide_record().kind(), GuideRunKind::Guiding);
+    EXPECT_EQ(guide_record().frames_in_run(), selfguidingframes);
+    const std::string log = log_text();
+    EXPECT_NE(log.find("Mount = Control Box, connected, guiding enabled"), std::string::npos);
+    EXPECT_NE(log.find("\n" + std::to_string(selfguidingframes) + ","), std::string::npos);
+    EXPECT_NE(log.find("Guiding Ends at "), std::string::npos);
 }
 
 TEST_F(GuidingSkyTest, TrainingThatMeasuresNoMovementShowsZerosAndStoresRatesOfOne)
 {
-    start("seeing_fwhm = 3\nmount.guide_rate_x = 0\nmount.guide_rate_y = 0\n");
+    start(STILL_SKY + "seeing_fwhm = 3\nmount.guide_rate_x = 0\nmount.guide_rate_y = 0\n");
     slewx = slewy = 5;
     settings('l');
     picture_and_pick();
@@ -224,12 +242,14 @@ TEST_F(GuidingSkyTest, TrainingThatMeasuresNoMovementShowsZerosAndStoresRatesOfO
 
 TEST_F(GuidingSkyTest, AStopDuringTrainingEndsItWithoutResults)
 {
-    start(DRIFTING_SKY);
+    start(STILL_SKY + DRIFTING_SKY);
     slewx = slewy = 7;
     settings('l');
     picture_and_pick();
     run_script("at 5000 key\ncommand CmTrainGuide");
     EXPECT_EQ(transcript().find("slewx ="), std::string::npos) << transcript();
+    EXPECT_NE(log_text().find("INFO: Training ended without results\n"), std::string::npos) << log_text();
+    EXPECT_EQ(log_text().find("Calibration complete"), std::string::npos);
     EXPECT_EQ(training + guiding + tracking + picked_star, 0);
     slewx = slewy = 9;
     ASSERT_EQ(LoadINIFile(INI_FILE), 0);
@@ -239,7 +259,7 @@ TEST_F(GuidingSkyTest, AStopDuringTrainingEndsItWithoutResults)
 
 TEST_F(GuidingSkyTest, MatchingDarkFrameTakesHalfTheGuideFramesWithoutCorrections)
 {
-    start(DRIFTING_SKY);
+    start(STILL_SKY + DRIFTING_SKY);
     settings('b');
     exp_value = 60;
     save_settings();
@@ -255,7 +275,7 @@ TEST_F(GuidingSkyTest, MatchingDarkFrameTakesHalfTheGuideFramesWithoutCorrection
 
 TEST_F(GuidingSkyTest, SelfGuidedHighResolutionExposureSwitchesTheGuideFieldAtHalfTime)
 {
-    start(DRIFTING_SKY);
+    start(STILL_SKY + DRIFTING_SKY);
     settings('b');
     picture_and_pick();
     run_script("command CmTrainGuide");
@@ -279,7 +299,7 @@ TEST_F(GuidingSkyTest, SelfGuidedHighResolutionExposureSwitchesTheGuideFieldAtHa
 
 TEST_F(GuidingSkyTest, TrainingAfterAPickOnABinnedImageMeasuresAtTheBinnedPosition)
 {
-    start(DRIFTING_SKY);
+    start(STILL_SKY + DRIFTING_SKY);
     settings('l');
     picture_and_pick(60000, 200);   // full-frame x above 400: outside the binned image unless halved
     ASSERT_GT(pick_xcent, BINNED_WIDTH);
@@ -291,7 +311,7 @@ TEST_F(GuidingSkyTest, TrainingAfterAPickOnABinnedImageMeasuresAtTheBinnedPositi
 
 TEST_F(GuidingSkyTest, SelfGuidingWithoutAPickedStarIsRefusedAndTakesNoExposure)
 {
-    start(DRIFTING_SKY);
+    start(STILL_SKY + DRIFTING_SKY);
     settings('b');
     run_script("command CmCheckBinnedFrame\ncommand ZR_Control\npress 135\npress 705\npress 1\n");
     EXPECT_NE(transcript().find("\"You must first take an image and pick a star\""), std::string::npos) << transcript();
@@ -302,7 +322,7 @@ TEST_F(GuidingSkyTest, SelfGuidingWithoutAPickedStarIsRefusedAndTakesNoExposure)
 
 TEST_F(GuidingSkyTest, SelfGuidingIsOfferedOnlyWithTheControlBoxChosen)
 {
-    start(DRIFTING_SKY);
+    start(STILL_SKY + DRIFTING_SKY);
     settings('l');
     run_script("command ZR_Control\npress 135\npress 2\n");
     EXPECT_NE(transcript().find("\"Sorry! Mk 2 Controlbox not present. Self-guiding not available\""), std::string::npos)

@@ -20,6 +20,7 @@
 #include "store/geometry.h"
 #include "store/planes.h"
 #include "support/fixture.h"
+#include "support/still_sky.h"
 #include "support/watches.h"
 
 struct TruthRow {
@@ -34,7 +35,8 @@ struct TruthStats {
 
 class SkyRun : public ProgramTest {
 protected:
-    // Starts the program on a sky with the simulator keys CONFIG ("key = value" lines).
+    // Starts the program on a sky with the simulator keys CONFIG ("key = value" lines; a test that
+    // wants a still sky puts STILL_SKY first).
     void start(const std::string& config, uint64_t seed = 1)
     {
         config_path_ = temp_file("skyvane-sim-cfg", config);
@@ -54,6 +56,10 @@ protected:
 
     // The settings a user sets in the defaults dialog, saved so the port check reads them back.
     void save_settings() { ASSERT_EQ(SaveINIFile(INI_FILE), 0); }
+
+    // The least share of a star's peak (per cent) each of its four neighbours holds in a binned
+    // picture: a fifth for stars of FWHM 3 px; the default night's sharper stars hold less.
+    int neighbour_percent_ = 20;
 
     // The brightest star of the current binned image whose peak stays below LIMIT, at least
     // MARGIN pixels inside and right of column MIN_X (binned coordinates); false when there is none.
@@ -77,7 +83,7 @@ protected:
                 const int side[4] = {image_int[y * width1 + x - 1], image_int[y * width1 + x + 1],
                                      image_int[(y - 1) * width1 + x], image_int[(y + 1) * width1 + x]};
                 for (int n : side)
-                    if ((n - bg) * 10 < (v - bg) * 2)
+                    if ((n - bg) * 100 < (v - bg) * neighbour_percent_)
                         star = false;
                 if (star) {
                     best = v;

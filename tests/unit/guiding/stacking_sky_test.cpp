@@ -82,7 +82,7 @@ protected:
     // at the end).
     void stack(bool alternative, bool average)
     {
-        start("seeing_fwhm = 3\nmount.drift_y = 0.05\n");
+        start(STILL_SKY + "seeing_fwhm = 3\nmount.drift_y = 0.05\n");
         exp_range = 's';
         exp_value = 30;
         save_settings();

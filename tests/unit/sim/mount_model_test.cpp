@@ -7,6 +7,7 @@
 #include "script/virtual_clock.h"
 #include "sim/mount_model.h"
 #include "sim/sim_config.h"
+#include "support/still_sky.h"
 
 namespace {
 constexpr int64_t S = 1000000;   // one second in microseconds
@@ -14,7 +15,7 @@ constexpr int64_t S = 1000000;   // one second in microseconds
 TEST(MountModel, DecBacklashTakesUpSlackAfterEachReversal)
 {
     VirtualClock clock(0);
-    MountParams p;
+    MountParams p = still_mount();
     p.guide_rate_y = 1.0;
     p.backlash_y = 0.5;
     MountModel m(p, clock);
@@ -51,7 +52,7 @@ TEST(MountModel, DriftPeriodicErrorAndClouds)
 {
     SimConfig c;
     std::string error;
-    ASSERT_TRUE(c.parse("mount.drift_x = 0.1\nmount.drift_y = -0.05\nmount.pe_amplitude = 3\nmount.pe_period = 400\n"
+    ASSERT_TRUE(c.parse(STILL_SKY + "mount.drift_x = 0.1\nmount.drift_y = -0.05\nmount.pe_amplitude = 3\nmount.pe_period = 400\n"
                         "sky.cloud_start = 100\nsky.cloud_length = 20\nsky.cloud_every = 300\nsky.cloud_transparency = 0.2\n",
                         error)) << error;
     VirtualClock clock(0);
@@ -101,7 +102,7 @@ TEST(MountModel, TruthLogHasARowEverySecondAndAtEveryMove)
     {
         VirtualClock clock(0);
         clock.spend(5000);   // the log starts later than the simulation
-        MountParams p;
+        MountParams p = still_mount();
         p.drift_x = 1.0;
         MountModel m(p, clock);
         ASSERT_TRUE(m.start_log(name));
@@ -136,7 +137,7 @@ TEST(MountModel, DecDriftThatReversesRunsOutAndBack)
 {
     SimConfig c;
     std::string error;
-    ASSERT_TRUE(c.parse("mount.drift_y = 0.025\nmount.drift_y_reverse = 300\n", error)) << error;
+    ASSERT_TRUE(c.parse(STILL_SKY + "mount.drift_y = 0.025\nmount.drift_y_reverse = 300\n", error)) << error;
     VirtualClock clock(0);
     MountModel m(mount_params(c), clock);
     // Table: seconds, expected rows.

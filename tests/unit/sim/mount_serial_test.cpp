@@ -11,6 +11,7 @@
 #include "platform/posix/posix_serial_library.h"
 #include "sim/mount_model.h"
 #include "sim/serial_sim.h"
+#include "support/still_sky.h"
 
 namespace {
 // A far end that hands back every byte it receives.
@@ -174,7 +175,7 @@ TEST(SerialLibrary, DrainOfASimulatedDeviceRunsTheClockForTheLineTime)
 {
     VirtualClock clock{1700000000};
     PosixSerialLibrary lib;
-    auto mount = std::make_shared<MountModel>(MountParams{}, clock);
+    auto mount = std::make_shared<MountModel>(still_mount(), clock);
     lib.map_port(0, std::make_shared<SimulatedPort>(mount, clock));
     ASSERT_EQ(lib.SioReset(0, 1024, 1024), 0);
     ASSERT_EQ(lib.SioBaud(0, BAUD300), 0);
@@ -219,7 +220,7 @@ TEST(SerialLibrary, ErrorsAreNegative)
 // The simulated mount on the library, on a virtual clock.
 class Lx200Test : public testing::Test {
 protected:
-    void SetUp() override { open_with(MountParams{}); }
+    void SetUp() override { open_with(still_mount()); }
     void open_with(const MountParams& p)
     {
         lib = std::make_unique<PosixSerialLibrary>();
@@ -282,7 +283,7 @@ TEST_F(Lx200Test, GuidePulsesMoveTheStarAtTheGuideRate)
 
 TEST_F(Lx200Test, FlippedOrientationAndRates)
 {
-    MountParams p;
+    MountParams p = still_mount();
     p.flip_ew = true;
     p.flip_ns = true;
     open_with(p);

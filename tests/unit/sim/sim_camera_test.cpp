@@ -13,6 +13,7 @@
 #include "store/flags.h"
 #include "store/planes.h"
 #include "support/fixture.h"
+#include "support/still_sky.h"
 
 namespace {
 // A sky that moves at a constant rate and sits at a set focus position.
@@ -93,15 +94,15 @@ TEST_F(SimCameraTest, SignalGrowsInProportionToTheExposure)
 
 TEST_F(SimCameraTest, SameSeedSameFramesOtherSeedOtherStars)
 {
-    camera("", 11);
+    camera(STILL_SKY, 11);
     binned_frame(3000);
     std::vector<uint16_t> first(readout_int, readout_int + 376 * 290);
     const int64_t t = clock_->now_us();
-    camera("", 11);
+    camera(STILL_SKY, 11);
     clock_->advance_to_us(t + 5000000);
     binned_frame(3000);
     EXPECT_TRUE(std::equal(first.begin(), first.end(), readout_int));
-    camera("", 12);
+    camera(STILL_SKY, 12);
     binned_frame(3000);
     EXPECT_FALSE(std::equal(first.begin(), first.end(), readout_int));
 }
@@ -162,7 +163,7 @@ TEST_F(SimCameraTest, InterlacedSequencesGiveTwoFieldsAtTheirGainAndTheEqualisat
 
 TEST_F(SimCameraTest, AStarLandsWhereTheGuideFramePredictsIt)
 {
-    SimCamera& cam = camera("star_count = 0\nhot_pixel_fraction = 0\n");
+    SimCamera& cam = camera(STILL_SKY + "star_count = 0\nhot_pixel_fraction = 0\n");
     focus_stretch = 16;
     // For stars at several columns and rows: the window placed as for guiding, the centroid
     // measured in the frame, compared with the star's true place and with the prediction.

@@ -4,15 +4,21 @@
 
 #include "files/settings_file.h"
 
+#include <algorithm>
 #include <fstream>
 #include <unistd.h>
+#include <vector>
 
+#include "camera/zr_readout.h"
 #include "files/settings_values.h"
 #include "telescope/telescope_dialogs.h"
 #include "telescope/telescope_protocol.h"
 #include "platform/serial_library.h"
 #include "platform/services.h"
 #include "support/fixture.h"
+#include "store/geometry.h"
+#include "store/planes.h"
+#include "support/still_sky.h"
 
 namespace {
 // Windows still open belong to the script session that ends with the test.
@@ -35,6 +41,7 @@ protected:
         ::close(fd);
         log_path = name;
         options_.sim_log = log_path;
+        sim_config_ = STILL_SKY + more_config_;
         ProgramTest::SetUp();
     }
     void TearDown() override
@@ -68,6 +75,13 @@ protected:
         return n > 0 ? std::string(buf, static_cast<size_t>(n)) : std::string();
     }
     std::string log_path;
+    std::string more_config_;   // simulator keys over the still sky
+};
+
+// The still sky with the default night's star fields seeded by the pointing.
+class TiledSkyTelescopeTest : public SimulatedTelescopeTest {
+protected:
+    TiledSkyTelescopeTest() { more_config_ = "sky.tile_degrees = 0.5\n"; }
 };
 
 TEST_F(SimulatedTelescopeTest, GoToM31ShowsTheScopesTextAndSlewsThePointing)
@@ -148,4 +162,53 @@ TEST_F(SimulatedTelescopeTest, MissingDeviceReportsAndSwitchesToNone)
     EXPECT_EQ(t.find("open 18"), std::string::npos);
     EXPECT_EQ(telescope, 'n');
 }
+}
+
+// The star field follows the pointing: a GoTo from M31 to Orion shows other stars, a GoTo back to
+// M31 its stars again (the sky as tiles seeded by the pointing, the default night's).
+TEST_F(TiledSkyTelescopeTest, AGoToShowsAnotherStarFieldAndGoingBackTheFirst)
+{
+    telescope = 'l';
+    exp_range = 's';
+    exp_value = 2;
+    // The pixels well above the sky of a binned picture: where its stars are.
+    auto star_pixels = [this] {
+        run_script("command CmCheckBinnedFrame");
+        std::vector<bool> bright(static_cast<size_t>(width1) * height1);
+        for (int i = 0; i < width1 * height1; ++i)
+            bright[i] = image_int[i] > 2000;
+        return bright;
+    };
+    // The share of A's star pixels that are star pixels in B too.
+    auto shared = [](const std::vector<bool>& a, const std::vector<bool>& b) {
+        int in_a = 0, in_both = 0;
+        for (size_t i = 0; i < a.size(); ++i) {
+            in_a += a[i];
+            in_both += a[i] && b[i];
+        }
+        return in_a ? double(in_both) / in_a : 0.0;
+    };
+    auto go_to = [this](const char* ra_hr, const char* ra_min, const char* dec_deg, const char* dec_min) {
+        mt_dialog->user_typed(TMTDialog::FIELD_RA_HR, ra_hr);
+        mt_dialog->user_typed(TMTDialog::FIELD_RA_MIN, ra_min);
+        mt_dialog->user_typed(TMTDialog::FIELD_DEC_DEG, dec_deg);
+        mt_dialog->user_typed(TMTDialog::FIELD_DEC_MIN, dec_min);
+        mt_dialog->user_clicked(TMTDialog::BUTTON_GOTO_COORD);
+        clock_->spend(60000);
+    };
+    run_script("command CmControl");
+    ASSERT_NE(mt_dialog, nullptr);
+    go_to("0", "42", "41", "16");
+    const std::vector<bool> m31 = star_pixels();
+    go_to("5", "34", "-5", "23");
+    const std::vector<bool> orion = star_pixels();
+    go_to("0", "42", "41", "16");
+    const std::vector<bool> back = star_pixels();
+    std::printf("star pixels: M31 %d, Orion %d, shared %.2f; back at M31 %.2f\n",
+                static_cast<int>(std::count(m31.begin(), m31.end(), true)),
+                static_cast<int>(std::count(orion.begin(), orion.end(), true)), shared(m31, orion), shared(m31, back));
+    EXPECT_GT(std::count(m31.begin(), m31.end(), true), 20);
+    EXPECT_GT(std::count(orion.begin(), orion.end(), true), 20);
+    EXPECT_LT(shared(m31, orion), 0.2);
+    EXPECT_GT(shared(m31, back), 0.9);
 }

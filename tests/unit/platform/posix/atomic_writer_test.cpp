@@ -142,3 +142,27 @@ TEST_F(AtomicWriterTest, LinksToNothingToFoldersOrInCirclesAreHandled)
     EXPECT_EQ(files_.create(path("loop-a")), nullptr);
     EXPECT_TRUE(is_link(path("loop-a")));
 }
+
+// The append log is the one file written in place: each write lands at once at the end of what is
+// there (another program run's log keeps its lines), its folder is made, and nothing but a
+// regular file is opened for it.
+TEST_F(AtomicWriterTest, AnAppendedFileGrowsInPlaceWriteByWrite)
+{
+    const std::string log = path("logs/run.txt");
+    {
+        auto first = files_.append(log);
+        ASSERT_NE(first, nullptr);
+        EXPECT_TRUE(first->write("one\n"));
+        // On disk before the file is closed.
+        EXPECT_EQ(contents(log), "one\n");
+    }
+    auto again = files_.append(log);
+    ASSERT_NE(again, nullptr);
+    EXPECT_TRUE(again->write("two\n"));
+    EXPECT_EQ(contents(log), "one\ntwo\n");
+    EXPECT_EQ(entries(path("logs")), 1u);
+
+    EXPECT_EQ(files_.append(path("logs")), nullptr);   // a folder
+    ASSERT_EQ(::mkfifo(path("pipe").c_str(), 0600), 0);
+    EXPECT_EQ(files_.append(path("pipe")), nullptr);
+}
