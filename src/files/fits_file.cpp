@@ -22,7 +22,7 @@ double FITS_Pixheight = 0.0;
 int eightbit = 0;
 int FITS_Millis = 0;
 std::string FITS_Imagetyp = "Light Frame";
-SkyPointing FITS_Pointing;
+FitsPointing FITS_Pointing;
 
 namespace {
 constexpr int QUOTED_VALUE = 68;   // columns 12 to 79 of a card

@@ -20,11 +20,11 @@ extern int eightbit;              // the next "Save as FITS" writes 8-bit data
 // Details only standard files carry ("Standard FITS header", fits_standard in the side settings).
 extern int FITS_Millis;           // milliseconds of the observation time FITS_Time, 0..999
 extern std::string FITS_Imagetyp; // "Light Frame", "Dark Frame" or "Flat Frame"
-struct SkyPointing {
+struct FitsPointing {
     bool known = false;
     double ra_deg = 0, dec_deg = 0;
 };
-extern SkyPointing FITS_Pointing; // where the mount pointed when the exposure started
+extern FitsPointing FITS_Pointing; // where the mount pointed when the exposure started
 
 constexpr int FITS_CARD = 80;
 constexpr int FITS_CARDS = 72;
@@ -66,7 +66,7 @@ struct FitsImage {
     double pixwidth = 0, pixheight = 0, exptime = 0, focallen = 0, aperture = 0;
     int millis = 0;
     std::string image_type = "Light Frame";
-    SkyPointing pointing;
+    FitsPointing pointing;
     std::vector<uint16_t> samples;     // width x height
 };
 // Makes IMAGE the current image: its geometry, samples (into FREDPTR) and details.

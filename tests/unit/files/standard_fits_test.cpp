@@ -179,7 +179,7 @@ TEST_F(StandardFitsTest, HeaderCarriesEveryCardWithItsType)
         FITS_Pixwidth = FITS_Pixheight = 0;
         if (c.details)
             set_details();
-        FITS_Pointing = c.mount ? SkyPointing{true, 83.8221, -5.3911} : SkyPointing{};
+        FITS_Pointing = c.mount ? FitsPointing{true, 83.8221, -5.3911} : FitsPointing{};
         const auto file = standard_fits_bytes(image_int, FITS_Obj, FITS_Obs, FITS_Date, FITS_Tel, FITS_Ins, FITS_Com,
                                               FITS_His, 0);
         ASSERT_TRUE(file);
