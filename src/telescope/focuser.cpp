@@ -1,0 +1,34 @@
+#include "focuser.h"
+
+#include "telescope_protocol.h"
+
+namespace {
+// The LX200 focuser commands: speed, then direction, then quit.
+class Lx200Focuser : public Focuser {
+public:
+    bool start(FocusDirection direction, FocusSpeed speed) override
+    {
+        if (!comfound)
+            return false;
+        focus_speed = speed == FocusSpeed::Fast ? "#:FF#" : "#:FS#";
+        focus_direction = direction == FocusDirection::In ? "#:F+#" : "#:F-#";
+        tele_focussing = 1;
+        start_focus();
+        return true;
+    }
+    void stop() override { stop_focus(); }
+};
+
+Lx200Focuser lx200_focuser;
+Focuser* in_use = nullptr;
+}  // namespace
+
+Focuser& active_focuser()
+{
+    return in_use ? *in_use : lx200_focuser;
+}
+
+void use_focuser(Focuser* focuser)
+{
+    in_use = focuser;
+}
