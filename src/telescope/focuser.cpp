@@ -1,11 +1,20 @@
 #include "focuser.h"
 
+#include "files/settings_values.h"
 #include "telescope_protocol.h"
 
 namespace {
 // The LX200 focuser commands: speed, then direction, then quit.
 class Lx200Focuser : public Focuser {
 public:
+    // The LX200 mount carries the focuser; the control box has none.
+    bool connect() override
+    {
+        if (telescope != 'l')
+            return false;
+        comm_check();
+        return comfound != 0;
+    }
     bool start(FocusDirection direction, FocusSpeed speed) override
     {
         if (!comfound)

@@ -10,6 +10,8 @@ enum class FocusSpeed { Fast, Slow };
 class Focuser {
 public:
     virtual ~Focuser() = default;
+    // Opens the way to the focuser when it is not open yet; false when there is none to reach.
+    virtual bool connect() { return true; }
     // Starts a move; false when the focuser cannot be reached (the caller reports it).
     virtual bool start(FocusDirection direction, FocusSpeed speed) = 0;
     virtual void stop() = 0;

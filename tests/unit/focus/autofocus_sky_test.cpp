@@ -1,0 +1,246 @@
+// Autofocus on the simulated sky, camera and LX200 focuser, judged by the simulator's truth log
+// (the focuser's true position against best_focus, 0 here). The night is the default one, with
+// its seeing and drift; the focuser starts 300 steps from focus unless a test says otherwise.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+#include "files/settings_values.h"
+#include "focus/autofocus.h"
+#include "focus/focus_assistant.h"
+#include "focus/focus_measure.h"
+#include "focus/focus_module.h"
+#include "platform/services.h"
+#include "platform/side_settings.h"
+#include "support/analysis_support.h"
+#include "support/fixture.h"
+#include "platform/event_pump.h"
+
+namespace {
+// The event pump with a key pressed at the Nth poll.
+class KeyAfterPolls : public EventPump {
+public:
+    KeyAfterPolls(EventPump& pump, int n) : pump_(pump), n_(n) {}
+    void drain(const std::function<void(PressKind)>& on_press) override
+    {
+        if (++polls_ == n_)
+            on_press(PressKind::Key);
+        pump_.drain(on_press);
+    }
+    bool quitting() const override { return pump_.quitting(); }
+    bool pressed() const { return polls_ >= n_; }
+
+private:
+    EventPump& pump_;
+    int n_, polls_ = 0;
+};
+
+class AutofocusSky : public ProgramTest {
+protected:
+    void SetUp() override {}
+    // Starts the program on the default night with the simulator keys CONFIG added, and the side
+    // settings SIDE ("key = value" lines) in the settings folder.
+    void start(const std::string& config, uint64_t seed = 1, const std::string& side = "")
+    {
+        char name[] = "/tmp/skyvane-focus-truth-XXXXXX";
+        ::close(::mkstemp(name));
+        log_path_ = name;
+        options_.sim_log = log_path_;
+        options_.seed = seed;
+        sim_config_ = config.empty() ? "# the default night\n" : config;
+        ProgramTest::SetUp();
+        telescope = 'l';
+        if (!side.empty()) {
+            ASSERT_TRUE(files_.write_all(native(SIDE_SETTINGS_FILE), side.data(), side.size()));
+        }
+    }
+    void TearDown() override
+    {
+        if (TFocusAssistant* w = focus_assistant())
+            w->CloseWindow();
+        ProgramTest::TearDown();
+        ::unlink(log_path_.c_str());
+    }
+    // The focuser's true position in the last row of the truth log.
+    double true_focus() const
+    {
+        std::ifstream in(log_path_);
+        std::string line, last;
+        while (std::getline(in, line))
+            last = line;
+        double t = 0, x = 0, y = 0, f = NAN;
+        std::sscanf(last.c_str(), "%lf,%lf,%lf,%lf", &t, &x, &y, &f);
+        return f;
+    }
+    AutofocusResult autofocus()
+    {
+        run_script("command CmAutofocus");
+        return last_autofocus() ? *last_autofocus() : AutofocusResult{};
+    }
+    std::string log_path_;
+};
+
+TEST_F(AutofocusSky, ReachesBestFocusFromEitherSideWithBacklash)
+{
+    struct Case {
+        const char* what;
+        const char* config;
+    };
+    const Case cases[] = {
+        {"300 steps out", "mount.focus_start = -300\n"},
+        {"300 steps in", "mount.focus_start = 300\n"},
+        {"300 steps in, backlash 20", "mount.focus_start = 300\nmount.focus_backlash = 20\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        start(c.config);
+        const AutofocusResult r = autofocus();
+        EXPECT_EQ(r.end, AutofocusEnd::Focused) << r.message;
+        EXPECT_NEAR(true_focus(), 0, 10);
+        EXPECT_LT(r.hfr_after, 0.5 * r.hfr_before);
+        EXPECT_NE(transcript().find("Autofocus done: best position"), std::string::npos);
+        TearDown();
+    }
+}
+
+TEST_F(AutofocusSky, AKeyStopsItAtOnceAndTheFocuserStaysWhereItIs)
+{
+    start("mount.focus_start = 300\n");
+    // A key at the 3000th poll: in the middle of the run, during a move.
+    std::unique_ptr<KeyAfterPolls> key;
+    on_session_ = [&](Services& s) {
+        key = std::make_unique<KeyAfterPolls>(*s.pump, 3000);
+        s.pump = key.get();
+    };
+    const AutofocusResult r = autofocus();
+    EXPECT_TRUE(key->pressed());
+    EXPECT_EQ(r.end, AutofocusEnd::Stopped);
+    EXPECT_NE(r.message.find("Autofocus stopped"), std::string::npos);
+    // Neither back at the start nor at focus: where the key found it.
+    const double here = true_focus();
+    EXPECT_GT(std::fabs(here - 300), 5);
+    EXPECT_GT(std::fabs(here), 50);
+}
+
+TEST_F(AutofocusSky, EndingsThatReturnTheFocuserToItsStart)
+{
+    struct Case {
+        const char* what;
+        const char* config;
+        const char* side;
+        AutofocusEnd end;
+        const char* message;
+    };
+    const Case cases[] = {
+        // A cloud covers the sky for good half a minute into the run.
+        {"star lost", "mount.focus_start = 300\nsky.cloud_start = 40\nsky.cloud_length = 1e6\n", "", AutofocusEnd::StarLost,
+         "the star was lost"},
+        // Too few frames to reach focus from 300 steps away.
+        {"no minimum in the range", "mount.focus_start = 300\n", "autofocus.max_frames = 7\n", AutofocusEnd::BadCurve,
+         "no focus found"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        start(std::string(c.config) + "mount.focus_backlash = 0\n", 1, c.side);
+        const AutofocusResult r = autofocus();
+        EXPECT_EQ(r.end, c.end) << r.message;
+        EXPECT_NE(r.message.find(c.message), std::string::npos) << r.message;
+        EXPECT_NEAR(true_focus(), 300, 1);
+        TearDown();
+    }
+}
+
+TEST_F(AutofocusSky, NeedsAFocuser)
+{
+    start("");
+    telescope = 'n';
+    autofocus();
+    EXPECT_EQ(last_autofocus(), nullptr);
+    EXPECT_NE(transcript().find("Autofocus needs a focuser"), std::string::npos);
+}
+
+TEST_F(AutofocusSky, FocusAssistantDrawsTheCurveWithItsBestPoint)
+{
+    start("mount.focus_start = 300\n");
+    run_script("command CmFocusAssistant");
+    TFocusAssistant* w = focus_assistant();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->caption(), "Focus Assistant");
+    const AutofocusResult r = autofocus();
+    ASSERT_EQ(r.end, AutofocusEnd::Focused) << r.message;
+    EXPECT_NE(w->GetText(TFocusAssistant::TEXT_RESULT).find("focused"), std::string::npos);
+    EXPECT_EQ(w->GetText(TFocusAssistant::TEXT_STAR).rfind("HFR ", 0), 0u);
+
+    RecordingPainter p;
+    w->Paint(p);
+    // One dot per point of the curve, blue where the fit used it; the best marked in red.
+    size_t dots = 0;
+    for (const auto& f : p.fills)
+        dots += f.rect.width() == 5 && f.rect.height() == 5;
+    EXPECT_EQ(dots, r.curve.size());
+    ASSERT_EQ(p.outlines.size(), 2u);   // the frame and the best point's marker
+    EXPECT_EQ(p.outlines[1].colour, (Rgb{255, 0, 0}));
+    size_t best = 0;
+    for (size_t i = 0; i < r.curve.size(); ++i)
+        if (r.curve[i].size < r.curve[best].size)
+            best = i;
+    const Rect marker = p.outlines[1].rect;
+    bool marked = false;
+    for (const auto& f : p.fills)
+        marked = marked || (f.rect.left == marker.left + 3 && f.rect.top == marker.top + 3);
+    EXPECT_TRUE(marked);
+    char best_text[32];
+    std::snprintf(best_text, sizeof best_text, "best %.2f", r.curve[best].size);
+    bool labelled = false;
+    for (const auto& t : p.texts)
+        labelled = labelled || t.s == best_text;
+    EXPECT_TRUE(labelled);
+    // The fitted curve in green runs across the frame.
+    int green = 0;
+    for (const auto& l : p.lines)
+        green += l.pen == Rgb{0, 160, 0};
+    EXPECT_GT(green, 40);
+}
+
+TEST_F(AutofocusSky, FocusFramesFollowedAgainstTimeAndTheButtonsMoveTheFocuser)
+{
+    start("mount.focus_start = 300\nmount.focus_backlash = 0\n");
+    run_script("command CmFocusAssistant");
+    TFocusAssistant* w = focus_assistant();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->GetText(TFocusAssistant::TEXT_STAR), "No focus frame measured yet");
+    for (int i = 0; i < 3; ++i) {
+        run_script("command CmCheckFocusFrame");
+        focus_frame_taken();   // as the focus loop does after each frame
+    }
+    ASSERT_EQ(focus_history().size(), 3u);
+    EXPECT_EQ(focus_history().back().star.status, StarSizeStatus::Measured);
+    RecordingPainter still;
+    w->Paint(still);
+    bool by_time = false;
+    for (const auto& t : still.texts)
+        by_time = by_time || t.s == "time (s)";
+    EXPECT_TRUE(by_time);
+    // "< In" moves by autofocus's step (40 counted steps, 4 s at the slow 10 steps a second).
+    w->user_clicked(TFocusAssistant::BUTTON_IN_SLOW);
+    EXPECT_EQ(w->GetText(TFocusAssistant::TEXT_POSITION), "Focuser position 40 (counted)");
+    EXPECT_NEAR(true_focus(), 340, 0.5);
+    w->user_clicked(TFocusAssistant::BUTTON_OUT_SLOW);
+    w->user_clicked(TFocusAssistant::BUTTON_OUT_SLOW);
+    EXPECT_EQ(w->GetText(TFocusAssistant::TEXT_POSITION), "Focuser position -40 (counted)");
+    EXPECT_NEAR(true_focus(), 260, 0.5);
+    run_script("command CmCheckFocusFrame");
+    focus_frame_taken();
+    RecordingPainter moved;
+    w->Paint(moved);
+    bool by_position = false;
+    for (const auto& t : moved.texts)
+        by_position = by_position || t.s == "focuser position";
+    EXPECT_TRUE(by_position);
+}
+}
