@@ -43,6 +43,7 @@ private:
     Step frame(std::optional<FocusSample>& sample);
     Step scan(FocusDirection direction, std::vector<FocusPoint>& points, bool& passed);
     static bool passed_minimum(const std::vector<FocusPoint>& points, int past);
+    static std::vector<FocusPoint> around_minimum(const std::vector<FocusPoint>& points);
     AutofocusResult end(AutofocusEnd how, const std::string& message);
     AutofocusResult end_with(Step step, const char* what);
     double position() const { return focuser_position().value_or(0); }
@@ -83,15 +84,16 @@ Step AutofocusRun::move(FocusDirection direction, double steps)
     }
 }
 
-// Ends at TARGET moving in: from beyond it (outwards by the overshoot) when it lies out, or
-// straight in when it lies in and the focuser moved in last.
+// Ends at TARGET moving in, so the focuser's backlash is taken up the same way every time: straight
+// in when it moved in last and the target lies further in; else first out, the overshoot beyond
+// the target, then in to it.
 Step AutofocusRun::move_to(double target)
 {
     const double here = position();
-    if (target > here + 1e-6 && moved_in_last_)
+    if (moved_in_last_ && target >= here)
         return move(FocusDirection::In, target - here);
-    const Step out = move(FocusDirection::Out, here - target + s_.overshoot);
-    return out == Step::Ok ? move(FocusDirection::In, s_.overshoot) : out;
+    const Step out = move(FocusDirection::Out, std::max(0.0, here - target) + s_.overshoot);
+    return out == Step::Ok ? move(FocusDirection::In, target - position()) : out;
 }
 
 Step AutofocusRun::frame(std::optional<FocusSample>& sample)
@@ -148,6 +150,20 @@ Step AutofocusRun::scan(FocusDirection direction, std::vector<FocusPoint>& point
         passed = passed_minimum(points, s_.points_past);
     }
     return Step::Ok;
+}
+
+// The points of the curve around its smallest star, as many on the side where the scan began as
+// past it and one more: the arms far out, where the star outgrows its box, would pull the fit
+// towards the longer arm.
+std::vector<FocusPoint> AutofocusRun::around_minimum(const std::vector<FocusPoint>& points)
+{
+    if (points.empty())
+        return points;
+    const auto least = std::min_element(points.begin(), points.end(),
+                                        [](const FocusPoint& a, const FocusPoint& b) { return a.size < b.size; });
+    const auto after = points.end() - least - 1;
+    const auto first = least - std::min(least - points.begin(), after + 1);
+    return {first, points.end()};
 }
 
 AutofocusResult AutofocusRun::end(AutofocusEnd how, const std::string& message)
@@ -236,8 +252,8 @@ AutofocusResult AutofocusRun::run()
     progress.curve = points;
     if (const Step st = scan(FocusDirection::In, points, passed); st != Step::Ok)
         return end_with(st, "during the focus curve");
-    r_.curve = points;
-    r_.fit = fit_focus_curve(points);
+    r_.curve = around_minimum(points);
+    r_.fit = fit_focus_curve(r_.curve);
     if (!passed || r_.fit.status != CurveStatus::Fitted) {
         if (!passed && r_.fit.status == CurveStatus::Fitted)
             r_.fit.status = CurveStatus::MinimumOutside;
@@ -259,7 +275,7 @@ AutofocusResult AutofocusRun::run()
                   "Autofocus done: best position %.0f (started at %.0f), HFR %.2f -> %.2f px, FWHM %.2f px, fit quality "
                   "%.3f from %d of %zu points",
                   r_.best_position, r_.start_position, r_.hfr_before, r_.hfr_after, r_.fwhm_after, r_.fit.quality,
-                  static_cast<int>(std::count(r_.fit.kept.begin(), r_.fit.kept.end(), true)), points.size());
+                  static_cast<int>(std::count(r_.fit.kept.begin(), r_.fit.kept.end(), true)), r_.curve.size());
     return end(AutofocusEnd::Focused, text);
 }
 

@@ -1,5 +1,6 @@
-// The star of the focus frames: found in the first frame (the brightest unsaturated star),
-// followed from frame to frame in a box that grows with it, and measured (HFR, FWHM, peak). The
+// The star of the focus frames: found in the first frame (the brightest unsaturated star), hot
+// pixels left out,
+// followed from frame to frame in a box sized when it was found, and measured (HFR, FWHM, peak). The
 // samples measured are kept with their time and the focuser's position for the focus curve.
 #pragma once
 #include <cstdint>
@@ -29,7 +30,8 @@ public:
 private:
     bool following_ = false;
     double x_ = 0, y_ = 0;
-    double width_ = 4;   // the star's last FWHM, sizing the box
+    double hfr_ = 4;       // the half-flux radius the box is sized by
+    bool sized_ = false;   // the box has its size for as long as the star is followed
 };
 
 // The star the focus window and autofocus follow.

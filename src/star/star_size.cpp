@@ -11,6 +11,8 @@ constexpr double GAUSS_FWHM_PER_SIGMA = 2.3548200450309493;   // 2 sqrt(2 ln 2)
 constexpr int SUB = 4;
 // Samples at or above this share of the peak describe the core the FWHM is fitted to.
 constexpr double CORE_SHARE = 0.2;
+// The centroid weighs the light above this share of the peak.
+constexpr double CENTROID_SHARE = 0.25;
 
 struct Clipped {
     int x0, y0, x1, y1;
@@ -54,10 +56,11 @@ double half_flux_radius(const PlaneView& plane, const Clipped& c, double backgro
 }
 
 // The FWHM of a Gaussian fitted to the core: ln(excess) against r^2, each sample weighted by its
-// excess squared (the log of a faint sample is the noisy one). Saturated samples are left out;
+// excess squared (the log of a faint sample is the noisy one), within REACH of the centroid (a
+// neighbour in the box is not the star's core). Saturated samples are left out;
 // the pixel's own width (a variance of 1/12) is taken off. 0 when the core has no slope.
 double core_fwhm(const PlaneView& plane, const Clipped& c, double background, double cx, double cy, double row_scale,
-                 double peak)
+                 double peak, double reach)
 {
     double sw = 0, sx = 0, sy = 0, sxx = 0, sxy = 0;
     for (int y = c.y0; y <= c.y1; ++y)
@@ -68,6 +71,8 @@ double core_fwhm(const PlaneView& plane, const Clipped& c, double background, do
                 continue;
             const double dy = (y - cy) * row_scale;
             const double r2 = (x - cx) * (x - cx) + dy * dy;
+            if (r2 > reach * reach)
+                continue;
             const double w = e * e, l = std::log(e);
             sw += w;
             sx += w * r2;
@@ -95,7 +100,7 @@ StarSize measure_star_size(const PlaneView& plane, StarBox box, double backgroun
         return s;
     }
     s.clipped = c.clipped;
-    double weight = 0, wx = 0, wy = 0, brightest = 0;
+    double brightest = 0;
     for (int y = c.y0; y <= c.y1; ++y)
         for (int x = c.x0; x <= c.x1; ++x) {
             const uint16_t v = plane.at(x, y);
@@ -103,20 +108,29 @@ StarSize measure_star_size(const PlaneView& plane, StarBox box, double backgroun
             s.flux += e;
             brightest = std::max(brightest, e);
             s.saturated = s.saturated || v >= STAR_SATURATION;
-            if (e > 0) {
-                weight += e;
-                wx += e * x;
-                wy += e * y;
+        }
+    if (brightest <= 0 || s.flux <= 0)
+        return s;
+    // The centroid of the light above a share of the peak: the noise of a large box and the
+    // faint neighbours in it do not pull it off the star.
+    double weight = 0, wx = 0, wy = 0;
+    for (int y = c.y0; y <= c.y1; ++y)
+        for (int x = c.x0; x <= c.x1; ++x) {
+            const double w = plane.at(x, y) - background - CENTROID_SHARE * brightest;
+            if (w > 0) {
+                weight += w;
+                wx += w * x;
+                wy += w * y;
             }
         }
-    if (brightest <= 0 || s.flux <= 0 || weight <= 0)
+    if (weight <= 0)
         return s;
     s.status = StarSizeStatus::Measured;
     s.peak = brightest;
     s.x = wx / weight;
     s.y = wy / weight;
     s.hfr = half_flux_radius(plane, c, background, s.x, s.y, row_scale, s.flux / 2);
-    s.fwhm = core_fwhm(plane, c, background, s.x, s.y, row_scale, brightest);
+    s.fwhm = core_fwhm(plane, c, background, s.x, s.y, row_scale, brightest, 2.5 * s.hfr + 1.5);
     return s;
 }
 

@@ -7,13 +7,13 @@ namespace {
 // The LX200 focuser commands: speed, then direction, then quit.
 class Lx200Focuser : public Focuser {
 public:
-    // The LX200 mount carries the focuser; the control box has none.
+    // The port opens as for any telescope command; the LX200 mount carries the focuser, the
+    // control box has none.
     bool connect() override
     {
-        if (telescope != 'l')
-            return false;
-        comm_check();
-        return comfound != 0;
+        if (!comfound)
+            comm_check();
+        return comfound != 0 && telescope != 'b';
     }
     bool start(FocusDirection direction, FocusSpeed speed) override
     {

@@ -10,7 +10,11 @@
 #include <string>
 #include <unistd.h>
 
+#include "camera/zr_readout.h"
+#include "files/settings_file.h"
 #include "files/settings_values.h"
+#include "store/geometry.h"
+#include "store/planes.h"
 #include "focus/autofocus.h"
 #include "focus/focus_assistant.h"
 #include "focus/focus_measure.h"
@@ -22,22 +26,25 @@
 #include "platform/event_pump.h"
 
 namespace {
-// The event pump with a key pressed at the Nth poll.
-class KeyAfterPolls : public EventPump {
+// The event pump with a key pressed once, at the first poll after WHEN holds.
+class KeyWhen : public EventPump {
 public:
-    KeyAfterPolls(EventPump& pump, int n) : pump_(pump), n_(n) {}
+    KeyWhen(EventPump& pump, std::function<bool()> when) : pump_(pump), when_(std::move(when)) {}
     void drain(const std::function<void(PressKind)>& on_press) override
     {
-        if (++polls_ == n_)
+        if (!pressed_ && when_()) {
+            pressed_ = true;
             on_press(PressKind::Key);
+        }
         pump_.drain(on_press);
     }
     bool quitting() const override { return pump_.quitting(); }
-    bool pressed() const { return polls_ >= n_; }
+    bool pressed() const { return pressed_; }
 
 private:
     EventPump& pump_;
-    int n_, polls_ = 0;
+    std::function<bool()> when_;
+    bool pressed_ = false;
 };
 
 class AutofocusSky : public ProgramTest {
@@ -54,17 +61,49 @@ protected:
         options_.seed = seed;
         sim_config_ = config.empty() ? "# the default night\n" : config;
         ProgramTest::SetUp();
+        started_ = true;
         telescope = 'l';
+        ASSERT_EQ(SaveINIFile(INI_FILE), 0);   // the port opens after reading the settings file
+        exp_range = 's';
+        exp_value = 3;
+        aim_focus_window();
         if (!side.empty()) {
             ASSERT_TRUE(files_.write_all(native(SIDE_SETTINGS_FILE), side.data(), side.size()));
         }
     }
-    void TearDown() override
+    void TearDown() override { finish(); }
+    // Ends the program a case started (a table of cases starts one per case).
+    void finish()
     {
+        if (!started_)
+            return;
+        started_ = false;
         if (TFocusAssistant* w = focus_assistant())
             w->CloseWindow();
         ProgramTest::TearDown();
         ::unlink(log_path_.c_str());
+        out_.str("");
+    }
+    // As a user does: a picture, and the focus window centred on its brightest star (the
+    // brightest 5 x 5 sum, which a hot pixel does not win).
+    void aim_focus_window()
+    {
+        run_script("command CmCheckBinnedFrame");
+        long best = -1;
+        int bx = 0, by = 0;
+        for (int y = 40; y < height1 - 40; ++y)
+            for (int x = 70; x < width1 - 70; ++x) {
+                long sum = 0;
+                for (int dy = -2; dy <= 2; ++dy)
+                    for (int dx = -2; dx <= 2; ++dx)
+                        sum += image_int[(y + dy) * width1 + x + dx];
+                if (sum > best) {
+                    best = sum;
+                    bx = x;
+                    by = y;
+                }
+            }
+        run_script("command CmFocusFrame\nlclick " + std::to_string(bx) + " " + std::to_string(by));
     }
     // The focuser's true position in the last row of the truth log.
     double true_focus() const
@@ -83,82 +122,95 @@ protected:
         return last_autofocus() ? *last_autofocus() : AutofocusResult{};
     }
     std::string log_path_;
+    bool started_ = false;
 };
 
-TEST_F(AutofocusSky, ReachesBestFocusFromEitherSideWithBacklash)
+struct FocusStart {
+    const char* what;
+    const char* config;
+};
+
+class AutofocusReaches : public AutofocusSky, public testing::WithParamInterface<FocusStart> {};
+
+TEST_P(AutofocusReaches, BestFocus)
 {
-    struct Case {
-        const char* what;
-        const char* config;
-    };
-    const Case cases[] = {
-        {"300 steps out", "mount.focus_start = -300\n"},
-        {"300 steps in", "mount.focus_start = 300\n"},
-        {"300 steps in, backlash 20", "mount.focus_start = 300\nmount.focus_backlash = 20\n"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        start(c.config);
-        const AutofocusResult r = autofocus();
-        EXPECT_EQ(r.end, AutofocusEnd::Focused) << r.message;
-        EXPECT_NEAR(true_focus(), 0, 10);
-        EXPECT_LT(r.hfr_after, 0.5 * r.hfr_before);
-        EXPECT_NE(transcript().find("Autofocus done: best position"), std::string::npos);
-        TearDown();
-    }
+    start(GetParam().config);
+    const AutofocusResult r = autofocus();
+    EXPECT_EQ(r.end, AutofocusEnd::Focused) << r.message;
+    EXPECT_NEAR(true_focus(), 0, 10);
+    EXPECT_LT(r.hfr_after, 0.5 * r.hfr_before);
+    EXPECT_NE(transcript().find("Autofocus done: best position"), std::string::npos);
 }
+
+INSTANTIATE_TEST_SUITE_P(Starts, AutofocusReaches,
+                         testing::Values(FocusStart{"out300", "mount.focus_start = -300\n"},
+                                         FocusStart{"in300", "mount.focus_start = 300\n"},
+                                         FocusStart{"in300_backlash20", "mount.focus_start = 300\nmount.focus_backlash = 20\n"}),
+                         [](const testing::TestParamInfo<FocusStart>& info) { return std::string(info.param.what); });
 
 TEST_F(AutofocusSky, AKeyStopsItAtOnceAndTheFocuserStaysWhereItIs)
 {
     start("mount.focus_start = 300\n");
-    // A key at the 3000th poll: in the middle of the run, during a move.
-    std::unique_ptr<KeyAfterPolls> key;
+    // A key a second into the move after the fifth frame.
+    std::unique_ptr<KeyWhen> key;
+    int64_t fifth_ms = -1;
     on_session_ = [&](Services& s) {
-        key = std::make_unique<KeyAfterPolls>(*s.pump, 3000);
+        key = std::make_unique<KeyWhen>(*s.pump, [&] {
+            if (fifth_ms < 0 && focus_history().size() == 5)
+                fifth_ms = clock_->ticks();
+            return fifth_ms >= 0 && clock_->ticks() > fifth_ms + 1000;
+        });
         s.pump = key.get();
     };
     const AutofocusResult r = autofocus();
     EXPECT_TRUE(key->pressed());
     EXPECT_EQ(r.end, AutofocusEnd::Stopped);
     EXPECT_NE(r.message.find("Autofocus stopped"), std::string::npos);
-    // Neither back at the start nor at focus: where the key found it.
+    EXPECT_EQ(focus_history().size(), 5u);   // no frame after the key
+    // Neither back at the start nor at focus, but where the key found it: the count agrees with
+    // the truth to within the backlash.
     const double here = true_focus();
-    EXPECT_GT(std::fabs(here - 300), 5);
+    EXPECT_GT(std::fabs(here - 300), 30);
     EXPECT_GT(std::fabs(here), 50);
+    EXPECT_NEAR(here - 300, r.end_position - r.start_position, 6);
 }
 
-TEST_F(AutofocusSky, EndingsThatReturnTheFocuserToItsStart)
+struct BadEnding {
+    const char* what;
+    const char* config;
+    const char* side;
+    AutofocusEnd end;
+    const char* message;
+};
+
+class AutofocusReturns : public AutofocusSky, public testing::WithParamInterface<BadEnding> {};
+
+TEST_P(AutofocusReturns, ToWhereItStarted)
 {
-    struct Case {
-        const char* what;
-        const char* config;
-        const char* side;
-        AutofocusEnd end;
-        const char* message;
-    };
-    const Case cases[] = {
-        // A cloud covers the sky for good half a minute into the run.
-        {"star lost", "mount.focus_start = 300\nsky.cloud_start = 40\nsky.cloud_length = 1e6\n", "", AutofocusEnd::StarLost,
-         "the star was lost"},
-        // Too few frames to reach focus from 300 steps away.
-        {"no minimum in the range", "mount.focus_start = 300\n", "autofocus.max_frames = 7\n", AutofocusEnd::BadCurve,
-         "no focus found"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        start(std::string(c.config) + "mount.focus_backlash = 0\n", 1, c.side);
-        const AutofocusResult r = autofocus();
-        EXPECT_EQ(r.end, c.end) << r.message;
-        EXPECT_NE(r.message.find(c.message), std::string::npos) << r.message;
-        EXPECT_NEAR(true_focus(), 300, 1);
-        TearDown();
-    }
+    const BadEnding& c = GetParam();
+    start(std::string(c.config) + "mount.focus_backlash = 0\n", 1, c.side);
+    const AutofocusResult r = autofocus();
+    EXPECT_EQ(r.end, c.end) << r.message;
+    EXPECT_NE(r.message.find(c.message), std::string::npos) << r.message;
+    EXPECT_NEAR(true_focus(), 300, 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Endings, AutofocusReturns,
+    testing::Values(
+        // A cloud covers the sky for good, a minute into the run.
+        BadEnding{"star_lost", "mount.focus_start = 300\nsky.cloud_start = 60\nsky.cloud_length = 1e6\n", "",
+                  AutofocusEnd::StarLost, "the star was lost"},
+        // Too few frames to reach focus from 300 steps away.
+        BadEnding{"no_minimum_in_range", "mount.focus_start = 300\n", "autofocus.max_frames = 7\n",
+                  AutofocusEnd::BadCurve, "no focus found"}),
+    [](const testing::TestParamInfo<BadEnding>& info) { return std::string(info.param.what); });
 
 TEST_F(AutofocusSky, NeedsAFocuser)
 {
     start("");
-    telescope = 'n';
+    telescope = 'b';   // the control box: no focuser
+    ASSERT_EQ(SaveINIFile(INI_FILE), 0);
     autofocus();
     EXPECT_EQ(last_autofocus(), nullptr);
     EXPECT_NE(transcript().find("Autofocus needs a focuser"), std::string::npos);
