@@ -20,6 +20,7 @@
 #include "focus/focus_measure.h"
 #include "focus/focus_module.h"
 #include "platform/services.h"
+#include "sim/sky_field.h"
 #include "platform/side_settings.h"
 #include "support/analysis_support.h"
 #include "support/fixture.h"
@@ -81,22 +82,33 @@ protected:
         if (TFocusAssistant* w = focus_assistant())
             w->CloseWindow();
         ProgramTest::TearDown();
+        // The devices go last made first: the serial library closes its ports on the simulated
+        // mount before the mount goes (a table of nights starts the program again).
+        while (!devices_.owned.empty())
+            devices_.owned.pop_back();
         ::unlink(log_path_.c_str());
         out_.str("");
     }
     // As a user does: a picture, and the focus window centred on its brightest star (the
-    // brightest 5 x 5 sum, which a hot pixel does not win).
+    // brightest 5 x 5 sum above the ring around it, which neither a hot pixel nor the sky's
+    // gradient wins).
     void aim_focus_window()
     {
         run_script("command CmCheckBinnedFrame");
         long best = -1;
         int bx = 0, by = 0;
-        for (int y = 40; y < height1 - 40; ++y)
-            for (int x = 70; x < width1 - 70; ++x) {
-                long sum = 0;
-                for (int dy = -2; dy <= 2; ++dy)
-                    for (int dx = -2; dx <= 2; ++dx)
-                        sum += image_int[(y + dy) * width1 + x + dx];
+        for (int y = 40; y < height1 - 40; y += 2)
+            for (int x = 70; x < width1 - 70; x += 2) {
+                long sum = 0, ring = 0;
+                for (int dy = -5; dy <= 5; ++dy)
+                    for (int dx = -5; dx <= 5; ++dx) {
+                        const long v = image_int[(y + dy) * width1 + x + dx];
+                        if (std::abs(dx) <= 2 && std::abs(dy) <= 2)
+                            sum += v;
+                        else if (std::abs(dx) == 5 || std::abs(dy) == 5)
+                            ring += v;
+                    }
+                sum -= ring * 25 / 40;
                 if (sum > best) {
                     best = sum;
                     bx = x;
@@ -295,4 +307,46 @@ TEST_F(AutofocusSky, FocusFramesFollowedAgainstTimeAndTheButtonsMoveTheFocuser)
         by_position = by_position || t.s == "focuser position";
     EXPECT_TRUE(by_position);
 }
+}
+
+namespace {
+// The figures of the README: ten nights (seeds 1 to 10) of the default simulator, the focuser
+// 300 steps from best focus on either side, with the default backlash and with 20 steps. Counts
+// the runs that end within 10 steps of best focus, where the star's FWHM is within 3 % of its
+// best. Prints each run with its real time (a figure, not a check).
+class AutofocusFigures : public AutofocusSky, public testing::WithParamInterface<int> {};
+
+TEST_P(AutofocusFigures, NineOfTenNightsWithinTenStepsOfFocus)
+{
+    const int backlash = GetParam();
+    const CameraSkyParams sky;
+    int good = 0, runs = 0;
+    double slowest = 0;
+    for (uint64_t seed = 1; seed <= 10; ++seed) {
+        const int from = seed % 2 ? 300 : -300;
+        start("mount.focus_start = " + std::to_string(from) + "\nmount.focus_backlash = " + std::to_string(backlash) +
+                  "\n",
+              seed);
+        const auto t0 = std::chrono::steady_clock::now();
+        const AutofocusResult r = autofocus();
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        const double off = true_focus() - sky.best_focus;
+        const double fwhm = std::hypot(sky.seeing_fwhm, sky.defocus_per_step * off);
+        const bool within = r.end == AutofocusEnd::Focused && std::fabs(off) <= 10 && fwhm <= 1.03 * sky.seeing_fwhm;
+        good += within;
+        if (!within)
+            for (const auto& h : focus_history()) printf("DBG t %lld pos %.0f st %d hfr %.2f flux %.0f peak %.0f sat %d clip %d x %.1f y %.1f\n", (long long)h.t_ms, h.position.value_or(-1), int(h.star.status), h.star.hfr, h.star.flux, h.star.peak, h.star.saturated, h.star.clipped, h.star.x, h.star.y);
+        ++runs;
+        slowest = std::max(slowest, seconds);
+        std::printf("backlash %2d seed %2d start %+4d: %-9s true focus %+6.1f steps, FWHM %.3f px (best %.2f), "
+                    "HFR %.2f -> %.2f, %d frames, %.2f s real\n",
+                    backlash, static_cast<int>(seed), from, autofocus_end_name(r.end), off, fwhm, sky.seeing_fwhm,
+                    r.hfr_before, r.hfr_after, r.frames, seconds);
+        finish();
+    }
+    std::printf("backlash %d: %d of %d runs within 10 steps; slowest run %.2f s real\n", backlash, good, runs, slowest);
+    EXPECT_GE(good, 9);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backlash, AutofocusFigures, testing::Values(5, 20));
 }
