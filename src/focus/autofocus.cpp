@@ -22,7 +22,8 @@ namespace {
 AutofocusProgress progress;
 std::unique_ptr<AutofocusResult> last;
 
-// A star whose light falls below this share of the first frame's is taken as lost.
+// A star whose light and peak both fall below this share of the first frame's is taken as lost
+// (a star coming into focus keeps its light, or at least its peak when it saturates).
 constexpr double LOST_LIGHT_SHARE = 0.25;
 // The curve is done once the last frames stand this much above the smallest star.
 constexpr double RISE_FACTOR = 1.3;
@@ -56,7 +57,7 @@ private:
     FocusSettings s_ = focus_settings();
     std::function<void()> show_;
     AutofocusResult r_;
-    double first_flux_ = 0;
+    StarSize first_;   // the star in the first frame
     bool stopped_ = false;
     bool moved_in_last_ = false;   // the focuser's last move went in (its backlash taken up that way)
 };
@@ -108,11 +109,12 @@ Step AutofocusRun::frame(std::optional<FocusSample>& sample)
     f.t_ms = services().clock->ticks();
     f.position = focuser_position();
     f.star = focus_star().measure(window_int);
-    if (f.star.status != StarSizeStatus::Measured || f.star.flux < LOST_LIGHT_SHARE * first_flux_)
-        return Step::Lost;
-    if (first_flux_ == 0)
-        first_flux_ = f.star.flux;
     record_focus_sample(f);
+    const bool faded = f.star.flux < LOST_LIGHT_SHARE * first_.flux && f.star.peak < LOST_LIGHT_SHARE * first_.peak;
+    if (f.star.status != StarSizeStatus::Measured || faded)
+        return Step::Lost;
+    if (first_.flux == 0)
+        first_ = f.star;
     sample.reset();
     if (f.usable())
         sample = f;

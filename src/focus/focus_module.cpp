@@ -10,6 +10,7 @@
 #include "focuser_position.h"
 #include "platform/clock.h"
 #include "platform/services.h"
+#include "platform/side_settings.h"
 #include "store/flags.h"
 #include "store/planes.h"
 
@@ -59,6 +60,7 @@ void focus_frame_taken()
 
 void reset_focus_module()
 {
+    side_settings() = SideSettings{};   // until the side settings file is read
     forget_focus_assistant();
     reset_autofocus();
     reset_focuser_position();

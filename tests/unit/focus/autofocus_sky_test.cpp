@@ -334,8 +334,6 @@ TEST_P(AutofocusFigures, NineOfTenNightsWithinTenStepsOfFocus)
         const double fwhm = std::hypot(sky.seeing_fwhm, sky.defocus_per_step * off);
         const bool within = r.end == AutofocusEnd::Focused && std::fabs(off) <= 10 && fwhm <= 1.03 * sky.seeing_fwhm;
         good += within;
-        if (!within)
-            for (const auto& h : focus_history()) printf("DBG t %lld pos %.0f st %d hfr %.2f flux %.0f peak %.0f sat %d clip %d x %.1f y %.1f\n", (long long)h.t_ms, h.position.value_or(-1), int(h.star.status), h.star.hfr, h.star.flux, h.star.peak, h.star.saturated, h.star.clipped, h.star.x, h.star.y);
         ++runs;
         slowest = std::max(slowest, seconds);
         std::printf("backlash %2d seed %2d start %+4d: %-9s true focus %+6.1f steps, FWHM %.3f px (best %.2f), "
