@@ -158,7 +158,7 @@ INSTANTIATE_TEST_SUITE_P(Starts, AutofocusReaches,
                          testing::Values(FocusStart{"out300", "mount.focus_start = -300\n"},
                                          FocusStart{"in300", "mount.focus_start = 300\n"},
                                          FocusStart{"in300_backlash20", "mount.focus_start = 300\nmount.focus_backlash = 20\n"}),
-                         [](const testing::TestParamInfo<FocusStart>& info) { return std::string(info.param.what); });
+                         [](const testing::TestParamInfo<FocusStart>& p) { return std::string(p.param.what); });
 
 TEST_F(AutofocusSky, AKeyStopsItAtOnceAndTheFocuserStaysWhereItIs)
 {
@@ -216,7 +216,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Too few frames to reach focus from 300 steps away.
         BadEnding{"no_minimum_in_range", "mount.focus_start = 300\n", "autofocus.max_frames = 7\n",
                   AutofocusEnd::BadCurve, "no focus found"}),
-    [](const testing::TestParamInfo<BadEnding>& info) { return std::string(info.param.what); });
+    [](const testing::TestParamInfo<BadEnding>& p) { return std::string(p.param.what); });
 
 TEST_F(AutofocusSky, NeedsAFocuser)
 {

@@ -121,12 +121,12 @@ TEST(MountModel, TruthLogHasARowEverySecondAndAtEveryMove)
     ::unlink(name);
     const std::vector<std::string> expected = {
         "t_ms,x_px,y_px,focus_steps",
-        "0.000,0.0000,0.0000,150.000",
-        "1000.000,1.0000,0.0000,150.000",
-        "1500.000,1.5000,0.0000,150.000",      // the move starts
-        "1750.000,2.2500,0.0000,150.000",      // and ends: 0.25 s of drift and 0.5 px of guiding
-        "2000.000,2.5000,0.0000,150.000",
-        "2750.000,3.2500,0.0000,150.000",      // the last moment, when the model goes
+        "0.000,0.0000,0.0000,0.000",
+        "1000.000,1.0000,0.0000,0.000",
+        "1500.000,1.5000,0.0000,0.000",      // the move starts
+        "1750.000,2.2500,0.0000,0.000",      // and ends: 0.25 s of drift and 0.5 px of guiding
+        "2000.000,2.5000,0.0000,0.000",
+        "2750.000,3.2500,0.0000,0.000",      // the last moment, when the model goes
     };
     EXPECT_EQ(rows, expected);
 }
@@ -158,6 +158,7 @@ TEST(MountModel, FocuserBacklashOnReversalInTheTruthLog)
     ::close(fd);
     VirtualClock clock(0);
     MountParams p = still_mount();
+    p.focus_start = 150;
     p.focus_backlash = 5;
     {
         MountModel m(p, clock);
