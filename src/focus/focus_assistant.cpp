@@ -134,17 +134,17 @@ int map(double v, double lo, double hi, int a, int b)
 TFocusAssistant::TFocusAssistant()
     : Dialog(RESOURCE, "Focus Assistant", 520, 330, {
           {-1, ControlKind::PaintArea, "", 0, 0, 400, 215},
-          {TEXT_STAR, ControlKind::Static, "", 10, 220, 500, 18},
-          {TEXT_POSITION, ControlKind::Static, "", 10, 240, 300, 18},
-          {TEXT_PROGRESS, ControlKind::Static, "", 10, 260, 500, 18},
-          {TEXT_RESULT, ControlKind::Static, "", 10, 280, 500, 18},
+          {TEXT_STAR, ControlKind::Static, "", 10, 218, 500, 18},
+          {TEXT_POSITION, ControlKind::Static, "", 10, 238, 300, 18},
+          {TEXT_PROGRESS, ControlKind::Static, "", 10, 258, 500, 36},
+          {TEXT_RESULT, ControlKind::Static, "", 10, 296, 380, 18},
           {BUTTON_IN_FAST, ControlKind::Button, "<< In", 410, 10, 100, 26},
           {BUTTON_IN_SLOW, ControlKind::Button, "< In", 410, 40, 100, 26},
           {BUTTON_OUT_SLOW, ControlKind::Button, "Out >", 410, 70, 100, 26},
           {BUTTON_OUT_FAST, ControlKind::Button, "Out >>", 410, 100, 100, 26},
           {BUTTON_AUTOFOCUS, ControlKind::Button, "Autofocus", 410, 140, 100, 26},
           {BUTTON_CLEAR, ControlKind::Button, "Clear Curve", 410, 170, 100, 26},
-          {BUTTON_CLOSE, ControlKind::DefaultButton, "Close", 410, 296, 100, 26},
+          {BUTTON_CLOSE, ControlKind::DefaultButton, "Close", 410, 292, 100, 26},
       })
 {
     on_click(BUTTON_IN_FAST, [this] { Nudge(true, true); });

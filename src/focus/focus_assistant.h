@@ -15,7 +15,7 @@ public:
         BUTTON_AUTOFOCUS = 9564, BUTTON_CLEAR = 9565, BUTTON_CLOSE = 9566,
     };
     // The curve's frame in the window.
-    static constexpr int CURVE_LEFT = 40, CURVE_TOP = 10, CURVE_RIGHT = 390, CURVE_BOTTOM = 190;
+    static constexpr int CURVE_LEFT = 40, CURVE_TOP = 10, CURVE_RIGHT = 390, CURVE_BOTTOM = 180;
 
     TFocusAssistant();
     void SetupWindow() override;
