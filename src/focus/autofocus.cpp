@@ -188,15 +188,14 @@ AutofocusResult AutofocusRun::end_with(Step step, const char* what)
     case Step::Stopped:
         std::snprintf(text, sizeof text, "Autofocus stopped; the focuser stays at %.0f", position());
         return end(AutofocusEnd::Stopped, text);
-    case Step::Unreachable:
-        return end(AutofocusEnd::NoFocuser, "Autofocus: the focuser does not answer");
-    default:
-        break;
+    case Step::Unreachable: return end(AutofocusEnd::NoFocuser, "Autofocus: the focuser does not answer");
+    default: break;
     }
     // A lost star or a bad curve: the focuser goes back to where it started.
     const Step back = move_to(r_.start_position);
     if (step == Step::Lost)
-        std::snprintf(text, sizeof text, "Autofocus: the star was lost %s; the focuser is back at %.0f", what, position());
+        std::snprintf(text, sizeof text, "Autofocus: the star was lost %s; the focuser is back at %.0f", what,
+                      position());
     else
         std::snprintf(text, sizeof text, "Autofocus: %s; the focuser is back at %.0f", what, position());
     if (back == Step::Stopped)
@@ -273,11 +272,12 @@ AutofocusResult AutofocusRun::run()
     r_.hfr_after = confirm.star.hfr;
     r_.fwhm_after = confirm.star.fwhm;
     char text[240];
-    std::snprintf(text, sizeof text,
-                  "Autofocus done: best position %.0f (started at %.0f), HFR %.2f -> %.2f px, FWHM %.2f px, fit quality "
-                  "%.3f from %d of %zu points",
-                  r_.best_position, r_.start_position, r_.hfr_before, r_.hfr_after, r_.fwhm_after, r_.fit.quality,
-                  static_cast<int>(std::count(r_.fit.kept.begin(), r_.fit.kept.end(), true)), r_.curve.size());
+    std::snprintf(
+        text, sizeof text,
+        "Autofocus done: best position %.0f (started at %.0f), HFR %.2f -> %.2f px, FWHM %.2f px, fit quality "
+        "%.3f from %d of %zu points",
+        r_.best_position, r_.start_position, r_.hfr_before, r_.hfr_after, r_.fwhm_after, r_.fit.quality,
+        static_cast<int>(std::count(r_.fit.kept.begin(), r_.fit.kept.end(), true)), r_.curve.size());
     return end(AutofocusEnd::Focused, text);
 }
 

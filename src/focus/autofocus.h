@@ -11,20 +11,20 @@
 
 enum class AutofocusEnd {
     Focused,
-    Stopped,        // a key or a click: the focuser stays where it is
+    Stopped,   // a key or a click: the focuser stays where it is
     NoFocuser,
     NoCamera,
-    NoStar,         // no star in the first frame
-    StarLost,       // the focuser goes back to where it started
-    BadCurve,       // no minimum in the range, or a poor fit: back to the start
+    NoStar,     // no star in the first frame
+    StarLost,   // the focuser goes back to where it started
+    BadCurve,   // no minimum in the range, or a poor fit: back to the start
 };
 
 struct AutofocusResult {
     AutofocusEnd end = AutofocusEnd::NoFocuser;
-    std::string message;          // what the run ended with, as shown to the user
-    int64_t t_ms = 0;             // when it ended, on the program's clock
-    std::string time_text;        // the local time it ended, "HH:MM:SS"
-    double start_position = 0;    // counted focuser positions
+    std::string message;         // what the run ended with, as shown to the user
+    int64_t t_ms = 0;            // when it ended, on the program's clock
+    std::string time_text;       // the local time it ended, "HH:MM:SS"
+    double start_position = 0;   // counted focuser positions
     double best_position = 0;
     double end_position = 0;
     double hfr_before = 0, hfr_after = 0, fwhm_after = 0;

@@ -11,10 +11,10 @@ struct FocusPoint {
 
 enum class CurveStatus {
     Fitted,
-    TooFewPoints,    // fewer than MIN_CURVE_POINTS usable points
-    NoMinimum,       // the curve opens downwards or is flat
-    MinimumOutside,  // the minimum lies outside the positions measured (or at their end)
-    PoorFit,         // the points scatter too far from the curve
+    TooFewPoints,     // fewer than MIN_CURVE_POINTS usable points
+    NoMinimum,        // the curve opens downwards or is flat
+    MinimumOutside,   // the minimum lies outside the positions measured (or at their end)
+    PoorFit,          // the points scatter too far from the curve
 };
 
 constexpr int MIN_CURVE_POINTS = 5;

@@ -10,10 +10,10 @@ struct FocusSettings {
     double slow_steps_per_second = 10;
     // The same at the fast speed; 0 (unknown): a fast move makes the counted position unknown.
     double fast_steps_per_second = 0;
-    double step = 40;          // autofocus: steps between two frames of the curve
-    double overshoot = 100;    // autofocus: steps past a target before approaching it (> backlash)
-    int points_past = 3;       // autofocus: frames past the smallest star before the curve is done
-    int max_frames = 40;       // autofocus: frames of the curve at most
+    double step = 40;         // autofocus: steps between two frames of the curve
+    double overshoot = 100;   // autofocus: steps past a target before approaching it (> backlash)
+    int points_past = 3;      // autofocus: frames past the smallest star before the curve is done
+    int max_frames = 40;      // autofocus: frames of the curve at most
 };
 
 // The settings in effect, read from the side settings.

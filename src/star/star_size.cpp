@@ -21,7 +21,8 @@ struct Clipped {
 
 Clipped clip(const PlaneView& plane, const StarBox& b)
 {
-    Clipped c{std::max(b.x0, 0), std::max(b.y0, 0), std::min(b.x1, plane.width - 1), std::min(b.y1, plane.height - 1), false};
+    Clipped c{std::max(b.x0, 0), std::max(b.y0, 0), std::min(b.x1, plane.width - 1), std::min(b.y1, plane.height - 1),
+              false};
     c.clipped = c.x0 != b.x0 || c.y0 != b.y0 || c.x1 != b.x1 || c.y1 != b.y1;
     return c;
 }

@@ -12,25 +12,28 @@ constexpr uint16_t STAR_SATURATION = 65000;
 
 enum class StarSizeStatus {
     Measured,
-    NoStar,        // no light above the background in the box
-    EmptyBox,      // the box does not overlap the plane
+    NoStar,     // no light above the background in the box
+    EmptyBox,   // the box does not overlap the plane
 };
 
 // A box of the plane, edges included: columns X0..X1, rows Y0..Y1.
 struct StarBox {
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    static StarBox around(int x, int y, int half_side) { return {x - half_side, y - half_side, x + half_side, y + half_side}; }
+    static StarBox around(int x, int y, int half_side)
+    {
+        return {x - half_side, y - half_side, x + half_side, y + half_side};
+    }
 };
 
 struct StarSize {
     StarSizeStatus status = StarSizeStatus::NoStar;
-    double hfr = 0;          // radius holding half the star's light, pixels
-    double fwhm = 0;         // full width at half maximum, pixels
-    double peak = 0;         // brightest sample above the background
-    double x = 0, y = 0;     // centroid of the light, plane coordinates (pixel centres are whole)
-    double flux = 0;         // light above the background in the box
-    bool saturated = false;  // a sample of the box reached STAR_SATURATION
-    bool clipped = false;    // the box reached past the plane's edge: the figures are of a part
+    double hfr = 0;           // radius holding half the star's light, pixels
+    double fwhm = 0;          // full width at half maximum, pixels
+    double peak = 0;          // brightest sample above the background
+    double x = 0, y = 0;      // centroid of the light, plane coordinates (pixel centres are whole)
+    double flux = 0;          // light above the background in the box
+    bool saturated = false;   // a sample of the box reached STAR_SATURATION
+    bool clipped = false;     // the box reached past the plane's edge: the figures are of a part
 };
 
 // ROW_SCALE: the height of a row in pixel widths (2 for the camera's focus and guide frames,

@@ -157,7 +157,8 @@ TEST_P(AutofocusReaches, BestFocus)
 INSTANTIATE_TEST_SUITE_P(Starts, AutofocusReaches,
                          testing::Values(FocusStart{"out300", "mount.focus_start = -300\n"},
                                          FocusStart{"in300", "mount.focus_start = 300\n"},
-                                         FocusStart{"in300_backlash20", "mount.focus_start = 300\nmount.focus_backlash = 20\n"}),
+                                         FocusStart{"in300_backlash20",
+                                                    "mount.focus_start = 300\nmount.focus_backlash = 20\n"}),
                          [](const testing::TestParamInfo<FocusStart>& p) { return std::string(p.param.what); });
 
 TEST_F(AutofocusSky, AKeyStopsItAtOnceAndTheFocuserStaysWhereItIs)
@@ -207,16 +208,16 @@ TEST_P(AutofocusReturns, ToWhereItStarted)
     EXPECT_NEAR(true_focus(), 300, 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Endings, AutofocusReturns,
-    testing::Values(
-        // A cloud covers the sky for good, a minute into the run.
-        BadEnding{"star_lost", "mount.focus_start = 300\nsky.cloud_start = 60\nsky.cloud_length = 1e6\n", "",
-                  AutofocusEnd::StarLost, "the star was lost"},
-        // Too few frames to reach focus from 300 steps away.
-        BadEnding{"no_minimum_in_range", "mount.focus_start = 300\n", "autofocus.max_frames = 7\n",
-                  AutofocusEnd::BadCurve, "no focus found"}),
-    [](const testing::TestParamInfo<BadEnding>& p) { return std::string(p.param.what); });
+INSTANTIATE_TEST_SUITE_P(Endings, AutofocusReturns,
+                         testing::Values(
+                             // A cloud covers the sky for good, a minute into the run.
+                             BadEnding{"star_lost",
+                                       "mount.focus_start = 300\nsky.cloud_start = 60\nsky.cloud_length = 1e6\n", "",
+                                       AutofocusEnd::StarLost, "the star was lost"},
+                             // Too few frames to reach focus from 300 steps away.
+                             BadEnding{"no_minimum_in_range", "mount.focus_start = 300\n", "autofocus.max_frames = 7\n",
+                                       AutofocusEnd::BadCurve, "no focus found"}),
+                         [](const testing::TestParamInfo<BadEnding>& p) { return std::string(p.param.what); });
 
 TEST_F(AutofocusSky, NeedsAFocuser)
 {

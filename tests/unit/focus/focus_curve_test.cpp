@@ -66,7 +66,8 @@ TEST(FocusCurve, CurvesWithoutFocus)
         hump.push_back({i * 40.0, 6.0 - 0.2 * (i - 3) * (i - 3)});
     EXPECT_EQ(fit_focus_curve(hump).status, CurveStatus::NoMinimum);
     // Sizes that jump about without a shape.
-    const std::vector<FocusPoint> scatter = {{0, 3}, {40, 2.2}, {80, 3.1}, {120, 2.0}, {160, 3.2}, {200, 2.1}, {240, 3.0}};
+    const std::vector<FocusPoint> scatter = {{0, 3},     {40, 2.2},  {80, 3.1}, {120, 2.0},
+                                             {160, 3.2}, {200, 2.1}, {240, 3.0}};
     EXPECT_EQ(fit_focus_curve(scatter).status, CurveStatus::PoorFit);
     EXPECT_EQ(fit_focus_curve(hyperbola(0, 1, 0.001, -80, 40, 4)).status, CurveStatus::TooFewPoints);
 }

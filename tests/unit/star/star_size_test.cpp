@@ -15,10 +15,10 @@ enum class Profile { Gaussian, Moffat };
 
 struct Star {
     Profile profile = Profile::Gaussian;
-    double fwhm = 3;          // pixels
-    double beta = 3;          // Moffat
-    double x = 20, y = 20;    // centre; y in rows
-    double flux = 200000;     // total light
+    double fwhm = 3;         // pixels
+    double beta = 3;         // Moffat
+    double x = 20, y = 20;   // centre; y in rows
+    double flux = 200000;    // total light
 };
 
 // The profile's share of light per unit area at radius R (normalised numerically by the caller).
@@ -107,7 +107,8 @@ TEST(StarSize, StarsOfKnownWidth)
         const auto samples = render(c.star, side, side, 1000, c.noise, c.row_scale);
         const PlaneView plane{samples.data(), side, side};
         const int half = static_cast<int>(std::ceil(2.5 * c.star.fwhm)) + 3;
-        const StarSize s = measure_star_size(plane, StarBox::around(int(c.star.x), int(c.star.y), half), 1000, c.row_scale);
+        const StarSize s =
+            measure_star_size(plane, StarBox::around(int(c.star.x), int(c.star.y), half), 1000, c.row_scale);
         ASSERT_EQ(s.status, StarSizeStatus::Measured);
         EXPECT_FALSE(s.saturated);
         EXPECT_FALSE(s.clipped);
