@@ -73,10 +73,10 @@ std::vector<uint16_t> without_hot_pixels(const PlaneView& plane, double backgrou
 
 // A box of three half-flux radii and a margin around the star: it holds nearly all the light of a
 // star in or out of focus, and little of its neighbours'.
-StarBox box_around(double x, double y, double hfr)
+StarBox box_around(double x, double y, double hfr, double row_scale)
 {
     const int half = std::clamp(static_cast<int>(std::lround(3 * hfr)) + 3, 6, 30);
-    const int half_rows = std::max(3, static_cast<int>(std::lround(half / FOCUS_FRAME_ROW_SCALE)));
+    const int half_rows = std::max(3, static_cast<int>(std::lround(half / row_scale)));
     const int cx = static_cast<int>(std::lround(x)), cy = static_cast<int>(std::lround(y));
     return {cx - half, cy - half_rows, cx + half, cy + half_rows};
 }
@@ -90,11 +90,15 @@ FocusStar& focus_star()
 
 StarSize FocusStar::measure(const uint16_t* frame)
 {
-    const PlaneView raw{frame, FRAME_SIDE, FRAME_SIDE};
+    return measure({frame, FRAME_SIDE, FRAME_SIDE}, FOCUS_FRAME_ROW_SCALE);
+}
+
+StarSize FocusStar::measure(const PlaneView& raw, double row_scale)
+{
     const double background = plane_median(raw);
     const double noise = plane_noise(raw, background);
     const std::vector<uint16_t> clean = without_hot_pixels(raw, background, noise);
-    const PlaneView plane{clean.data(), FRAME_SIDE, FRAME_SIDE};
+    const PlaneView plane{clean.data(), raw.width, raw.height};
     if (!following_) {
         int x = 0, y = 0;
         if (!find_focus_star(plane, background, 4, 15 * noise, x, y))
@@ -110,8 +114,8 @@ StarSize FocusStar::measure(const uint16_t* frame)
     // keeps the sizes comparable (a box that grew with the star would gather its neighbours').
     StarSize s;
     for (int pass = 0; pass < 2; ++pass) {
-        const StarBox box = box_around(x_, y_, hfr_);
-        s = measure_star_size(plane, box, ring_background(plane, box, noise, background), FOCUS_FRAME_ROW_SCALE);
+        const StarBox box = box_around(x_, y_, hfr_, row_scale);
+        s = measure_star_size(plane, box, ring_background(plane, box, noise, background), row_scale);
         if (s.status != StarSizeStatus::Measured)
             return s;
         x_ = s.x;

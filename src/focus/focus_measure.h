@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "star/star_size.h"
+#include "store/plane_view.h"
 
 // Focus and guide frames read every other sensor row.
 constexpr double FOCUS_FRAME_ROW_SCALE = 2.0;
@@ -24,6 +25,8 @@ public:
     // Measures the star in a 128 x 128 focus frame: the one followed, or the brightest when none
     // is followed yet. An empty result (status NoStar) when there is no star.
     StarSize measure(const uint16_t* frame);
+    // The same on any plane whose rows are ROW_SCALE pixels tall (a picture: 1).
+    StarSize measure(const PlaneView& plane, double row_scale);
     void forget() { following_ = false; }
     bool following() const { return following_; }
 

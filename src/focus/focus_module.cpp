@@ -12,6 +12,7 @@
 #include "platform/services.h"
 #include "platform/side_settings.h"
 #include "store/flags.h"
+#include "store/geometry.h"
 #include "store/planes.h"
 
 namespace {
@@ -54,6 +55,21 @@ void focus_frame_taken()
     sample.star = focus_star().measure(window_int);
     if (sample.star.status != StarSizeStatus::Measured)
         focus_star().forget();
+    record_focus_sample(sample);
+    w->ShowValues();
+}
+
+void focus_image_taken()
+{
+    TFocusAssistant* w = focus_assistant();
+    if (!w)
+        return;
+    // A picture's brightest star, found anew in each (pictures of a sequence may move).
+    FocusStar star;
+    FocusSample sample;
+    sample.t_ms = services().clock->ticks();
+    sample.position = focuser_position();
+    sample.star = star.measure({image_int, width1, height1}, 1.0);
     record_focus_sample(sample);
     w->ShowValues();
 }

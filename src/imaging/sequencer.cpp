@@ -19,6 +19,7 @@
 #include "files/settings_values.h"
 #include "guiding/info_dialog.h"
 #include "guiding/self_guiding.h"
+#include "focus/focus_module.h"
 #include "guiding/stacking.h"
 #include "one_sec_delay.h"
 #include "platform/clock.h"
@@ -681,6 +682,7 @@ void CmShowImage()
     if (flatfield_remove && flatfield_applied)
         history_append("Flatfield Applied");
     image_prepare();
+    focus_image_taken();
     if (auto_save_fits)
         CmSaveAsFits();
 }

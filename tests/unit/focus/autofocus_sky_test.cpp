@@ -137,6 +137,22 @@ protected:
     bool started_ = false;
 };
 
+TEST_F(AutofocusSky, APictureIsMeasuredWhileTheWindowIsOpen)
+{
+    start("mount.focus_start = 0\n");
+    run_script("command ZR_Control\npress 1");   // "Take Photo": not measured, the window is closed
+    EXPECT_TRUE(focus_history().empty());
+    run_script("command CmFocusAssistant\ncommand ZR_Control\npress 1");
+    ASSERT_EQ(focus_history().size(), 1u);
+    const StarSize& s = focus_history().back().star;
+    ASSERT_EQ(s.status, StarSizeStatus::Measured);
+    EXPECT_FALSE(s.saturated);
+    // A binned picture at focus: a star of about 1.2 binned pixels FWHM (2.4 sensor pixels).
+    EXPECT_GT(s.fwhm, 0.8);
+    EXPECT_LT(s.fwhm, 2.5);
+    EXPECT_EQ(focus_assistant()->GetText(TFocusAssistant::TEXT_STAR).rfind("HFR ", 0), 0u);
+}
+
 struct FocusStart {
     const char* what;
     const char* config;
