@@ -196,6 +196,11 @@ AutofocusResult AutofocusRun::end_with(Step step, const char* what)
     if (step == Step::Lost)
         std::snprintf(text, sizeof text, "Autofocus: the star was lost %s; the focuser is back at %.0f", what,
                       position());
+    else if (step == Step::TooManyFrames)
+        std::snprintf(text, sizeof text,
+                      "Autofocus: too many frames without a usable star (saturated or at the edge); the focuser is "
+                      "back at %.0f",
+                      position());
     else
         std::snprintf(text, sizeof text, "Autofocus: %s; the focuser is back at %.0f", what, position());
     if (back == Step::Stopped)
