@@ -24,6 +24,7 @@ void show_progress()
 
 void CmFocusAssistant()
 {
+    load_side_settings();   // the focuser's rates and the step of its buttons
     open_focus_assistant();
 }
 

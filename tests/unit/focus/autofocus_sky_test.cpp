@@ -137,6 +137,18 @@ protected:
     bool started_ = false;
 };
 
+TEST_F(AutofocusSky, StepsPerSecondFromTheSideSettingsCountTheFocuser)
+{
+    // The user says the focuser makes 20 steps a second at the slow speed (the simulated one
+    // makes 10): a step of 40 is then 2 s of motion, 20 true steps.
+    start("mount.focus_start = 300\nmount.focus_backlash = 0\n", 1,
+          "focuser.slow_steps_per_second = 20\nautofocus.step = 40\n");
+    run_script("command CmFocusAssistant");   // reads the side settings
+    focus_assistant()->user_clicked(TFocusAssistant::BUTTON_IN_SLOW);
+    EXPECT_EQ(focus_assistant()->GetText(TFocusAssistant::TEXT_POSITION), "Focuser position 40 (counted in steps)");
+    EXPECT_NEAR(true_focus(), 320, 0.5);
+}
+
 TEST_F(AutofocusSky, APictureIsMeasuredWhileTheWindowIsOpen)
 {
     start("mount.focus_start = 0\n");
