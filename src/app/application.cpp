@@ -13,6 +13,7 @@
 #include "files/files_module.h"
 #include "files/settings_file.h"
 #include "files/settings_values.h"
+#include "focus/focus_module.h"
 #include "guiding/guiding_module.h"
 #include "help_commands.h"
 #include "imaging/imaging_module.h"
@@ -37,6 +38,7 @@ void reset_program_state()
     reset_analysis_module();
     reset_camera_module();
     reset_guiding_module();
+    reset_focus_module();
     clear_commands();
     stop_poll_hooks = {};
     FileName = "(Untitled)";
@@ -67,6 +69,7 @@ void register_all_commands()
     register_camera_module();
     register_imaging_module();
     register_guiding_module();
+    register_focus_module();
 }
 }
 

@@ -25,6 +25,7 @@
     X(CmPickStar, 21) \
     X(CmFocusFrame, 25) \
     X(CmFocusFrameReset, 26) \
+    X(CmFocusAssistant, 951) \
     X(CmTrainGuide, 22) \
     X(CmStartGuide, 23) \
     X(CmGuideGraph, 950) \
@@ -88,6 +89,8 @@
     X(BlinkComparison, 926) \
     X(CmMaxStretchOn, 1901) \
     X(CmMaxStretchOff, 1902) \
+    /* Autofocus: the Focus Assistant's button, and scripts */ \
+    X(CmAutofocus, 952) \
     /* The camera checks: a focus frame and a binned frame (scripts send them) */ \
     X(CmCheckFocusFrame, 9901) \
     X(CmCheckBinnedFrame, 9902)

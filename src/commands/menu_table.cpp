@@ -30,6 +30,7 @@ const std::vector<Menu>& menu_bar()
             item(cmd::CmPickStar, "Pic&k Guide Star", "CTL+P"),
             item(cmd::CmFocusFrame, "Focus Frame Centre", "CTL+W"),
             item(cmd::CmFocusFrameReset, "Default Focus Frame Centre"),
+            item(cmd::CmFocusAssistant, "Focus &Assistant"),
             separator(),
             item(cmd::CmTrainGuide, "Train Auto-Guiding"),
             item(cmd::CmStartGuide, "Start Auto-Guiding"),

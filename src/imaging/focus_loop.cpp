@@ -5,6 +5,7 @@
 #include "display/bmp_file.h"
 #include "display/display_frame.h"
 #include "files/settings_values.h"
+#include "focus/focus_module.h"
 #include "platform/clock.h"
 #include "platform/desktop.h"
 #include "platform/event_pump.h"
@@ -44,6 +45,7 @@ void frame_pass(TZRDialog& dialog)
         max_value = ZR_camera_read();
     }
     dialog.ShowValues();
+    focus_frame_taken();
     DisplayImage();
     report_focus_bitmap(write_bmp(pixels_c, pixels_bmp, 1, 0));
     dialog.Invalidate();

@@ -23,6 +23,7 @@
 #include "guiding/guide_record.h"
 #include "guiding/info_dialog.h"
 #include "guiding/self_guiding.h"
+#include "focus/focus_module.h"
 #include "guiding/stacking.h"
 #include "one_sec_delay.h"
 #include "platform/clock.h"
@@ -704,6 +705,7 @@ void CmShowImage()
     if (flatfield_remove && flatfield_applied)
         history_append("Flatfield Applied");
     image_prepare();
+    focus_image_taken();
     if (auto_save_fits)
         CmSaveAsFits();
 }

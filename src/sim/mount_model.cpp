@@ -25,6 +25,7 @@ MountParams mount_params(const SimConfig& c)
     p.flip_ew = c.get("mount.flip_ew", 0) != 0;
     p.flip_ns = c.get("mount.flip_ns", 0) != 0;
     p.focus_start = c.get("mount.focus_start", p.focus_start);
+    p.focus_backlash = std::max(0.0, c.get("mount.focus_backlash", p.focus_backlash));
     p.focus_fast = c.get("mount.focus_fast", p.focus_fast);
     p.focus_slow = c.get("mount.focus_slow", p.focus_slow);
     p.goto_rate = c.get("mount.goto_rate", p.goto_rate);
@@ -46,6 +47,7 @@ MountModel::MountModel(const MountParams& params, Clock& clock)
 {
     x_.backlash = p_.backlash_x;
     y_.backlash = p_.backlash_y;
+    focus_.backlash = p_.focus_backlash;
 }
 
 MountModel::~MountModel()
@@ -172,12 +174,18 @@ void MountModel::stop_all(int64_t t_us)
 
 void MountModel::start_focus(int dir, bool fast, int64_t t_us)
 {
+    log_until(t_us);
     focus_.start(t_us, dir < 0 ? -1 : 1, fast ? p_.focus_fast : p_.focus_slow);
+    log_row(t_us);
 }
 
 void MountModel::stop_focus(int64_t t_us)
 {
+    log_until(t_us);
+    const bool running = focus_.running();
     focus_.stop(t_us);
+    if (running)
+        log_row(t_us);
 }
 
 void MountModel::slew_to(double ra_hours, double dec_degrees, int64_t t_us)
@@ -264,7 +272,7 @@ bool MountModel::start_log(const std::string& path)
     log_ = std::fopen(path.c_str(), "w");
     if (!log_)
         return false;
-    std::fputs("t_ms,x_px,y_px\n", log_);
+    std::fputs("t_ms,x_px,y_px,focus_steps\n", log_);
     log_start_ = log_last_ = clock_.now_us();
     log_origin_ = raw_offset(log_start_);
     log_next_ = log_start_;
@@ -284,8 +292,8 @@ void MountModel::log_row(int64_t t_us)
     t_us = std::max(t_us, log_last_);   // rows stay in time order
     log_last_ = t_us;
     const SkyOffset o = raw_offset(t_us);
-    std::fprintf(log_, "%.3f,%.4f,%.4f\n", double(t_us - log_start_) / 1000.0, o.x_px - log_origin_.x_px,
-                 o.y_rows - log_origin_.y_rows);
+    std::fprintf(log_, "%.3f,%.4f,%.4f,%.3f\n", double(t_us - log_start_) / 1000.0, o.x_px - log_origin_.x_px,
+                 o.y_rows - log_origin_.y_rows, p_.focus_start + focus_.state_at(t_us).pos);
     std::fflush(log_);
 }
 

@@ -29,7 +29,8 @@ struct MountParams {
     double pe_amplitude2 = 0.7;     // its second harmonic (half the period), pixels
     bool flip_ew = false;           // east moves the star towards -x
     bool flip_ns = false;           // north moves the star towards -y
-    double focus_start = 0.0;       // focuser steps at the start
+    double focus_start = 150.0;     // focuser steps at the start: away from focus, for the demo
+    double focus_backlash = 5.0;    // steps the focuser loses on a change of direction
     double focus_fast = 100.0;      // steps per second, "#:FF#"
     double focus_slow = 10.0;       // steps per second, "#:FS#"
     double goto_rate = 4.0;         // degrees per second of a GoTo slew
@@ -71,8 +72,9 @@ public:
     double transparency(int64_t t_us) override;
     SkyPointing pointing_at(int64_t t_us) override;
 
-    // Writes "t_ms,x_px,y_px" rows to PATH from now on: the offset from where the sky was when the
-    // log began, at least once per simulated second and at every start and end of a move.
+    // Writes "t_ms,x_px,y_px,focus_steps" rows to PATH from now on: the offset from where the sky
+    // was when the log began and the focuser's true position, at least once per simulated second
+    // and at every start and end of a move or a focuser run.
     bool start_log(const std::string& path);
     // Writes the once-per-second rows up to the clock's time.
     void tick();

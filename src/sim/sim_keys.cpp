@@ -44,6 +44,7 @@ const std::vector<SimKey>& sim_keys()
         {"mount.flip_ew", 0, 1},
         {"mount.flip_ns", 0, 1},
         {"mount.focus_start", -1e5, 1e5},
+        {"mount.focus_backlash", 0, 10000},
         {"mount.focus_fast", 0, 10000},
         {"mount.focus_slow", 0, 10000},
         {"mount.goto_rate", 0.01, 100},

@@ -151,6 +151,8 @@ std::vector<SkyField::PlacedField> SkyField::fields_near(double x0, double x1, d
     if (params_.tile_degrees <= 0)
         return {{std::shared_ptr<const std::vector<SimStar>>(&stars_, [](const std::vector<SimStar>*) {}), 0.0, 0.0}};
     const SkyTile tile = sky_tile(pointing, params_.tile_degrees);
+    // Field (i, j) holds the stars from i FIELD_W - MARGIN_X (and j FIELD_H - MARGIN_Y) on, moved
+    // with the sky.
     const double ox = offset.x_px - MARGIN_X, oy = 2 * offset.y_rows - MARGIN_Y;
     const int i0 = whole(std::floor((x0 - ox) / FIELD_W)), i1 = whole(std::floor((x1 - ox) / FIELD_W));
     const int j0 = whole(std::floor((y0 - oy) / FIELD_H)), j1 = whole(std::floor((y1 - oy) / FIELD_H));

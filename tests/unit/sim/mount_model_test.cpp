@@ -120,13 +120,13 @@ TEST(MountModel, TruthLogHasARowEverySecondAndAtEveryMove)
         rows.push_back(line);
     ::unlink(name);
     const std::vector<std::string> expected = {
-        "t_ms,x_px,y_px",
-        "0.000,0.0000,0.0000",
-        "1000.000,1.0000,0.0000",
-        "1500.000,1.5000,0.0000",      // the move starts
-        "1750.000,2.2500,0.0000",      // and ends: 0.25 s of drift and 0.5 px of guiding
-        "2000.000,2.5000,0.0000",
-        "2750.000,3.2500,0.0000",      // the last moment, when the model goes
+        "t_ms,x_px,y_px,focus_steps",
+        "0.000,0.0000,0.0000,0.000",
+        "1000.000,1.0000,0.0000,0.000",
+        "1500.000,1.5000,0.0000,0.000",      // the move starts
+        "1750.000,2.2500,0.0000,0.000",      // and ends: 0.25 s of drift and 0.5 px of guiding
+        "2000.000,2.5000,0.0000,0.000",
+        "2750.000,3.2500,0.0000,0.000",      // the last moment, when the model goes
     };
     EXPECT_EQ(rows, expected);
 }
@@ -144,5 +144,44 @@ TEST(MountModel, DecDriftThatReversesRunsOutAndBack)
     const double cases[][2] = {{0, 0}, {100, 2.5}, {300, 7.5}, {450, 3.75}, {600, 0}, {750, 3.75}, {900, 7.5}};
     for (const auto& cs : cases)
         EXPECT_NEAR(m.offset_at(static_cast<int64_t>(cs[0]) * S).y_rows, cs[1], 1e-9) << cs[0];
+}
+}
+
+namespace {
+// The focuser loses its backlash on a change of direction only, and the truth log shows where it
+// really is at every start and stop.
+TEST(MountModel, FocuserBacklashOnReversalInTheTruthLog)
+{
+    char name[] = "/tmp/skyvane-focus-log-XXXXXX";
+    const int fd = ::mkstemp(name);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    VirtualClock clock(0);
+    MountParams p = still_mount();
+    p.focus_start = 150;
+    p.focus_backlash = 5;
+    {
+        MountModel m(p, clock);
+        ASSERT_TRUE(m.start_log(name));
+        const auto run = [&](int dir, int ms) {
+            m.start_focus(dir, false, clock.now_us());
+            clock.spend(ms);
+            m.stop_focus(clock.now_us());
+        };
+        run(+1, 2000);   // engaged towards + from the start: all 20 steps count
+        EXPECT_DOUBLE_EQ(m.focus_position(clock.now_us()), 170);
+        run(+1, 1000);
+        EXPECT_DOUBLE_EQ(m.focus_position(clock.now_us()), 180);
+        run(-1, 2000);   // reversed: 5 of the 20 steps take up the slack
+        EXPECT_DOUBLE_EQ(m.focus_position(clock.now_us()), 165);
+        run(+1, 300);    // reversed again, and not past the slack: no move
+        EXPECT_DOUBLE_EQ(m.focus_position(clock.now_us()), 165);
+    }
+    std::ifstream in(name);
+    std::string line, last;
+    while (std::getline(in, line))
+        last = line;
+    ::unlink(name);
+    EXPECT_EQ(last.substr(last.rfind(',') + 1), "165.000");
 }
 }

@@ -117,7 +117,7 @@ TEST_F(SimulatedTelescopeTest, GuidePulseMovesTheSkyTheCameraSees)
     slew_time = 1000;
     drive_slew();
     auto row = last_log_row();
-    ASSERT_EQ(row.size(), 3u);
+    ASSERT_EQ(row.size(), 4u);   // time, x, y, the focuser's position
     EXPECT_NEAR(row[1], 2.0, 0.01);   // east: +x at the default guide rate of 2 px/s
     slewdir = dir::n;
     slew_time = 500;
