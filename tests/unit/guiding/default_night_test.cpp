@@ -60,7 +60,8 @@ protected:
 
 TEST_F(DefaultNightTest, DriftsUnguidedAndGuidingHoldsTheStarNearTheSeeingFloor)
 {
-    start("");
+    // The default night, focused first (it starts out of focus for the focusing demo).
+    start("mount.focus_start = 0\n");
     settings();
 
     picture_and_pick();
