@@ -19,5 +19,6 @@ bool install_devices(const LaunchOptions& options, Clock& clock, Services& servi
     devices.owned.push_back(sky);
     install_camera(options, *config, clock, sky, services, devices);
     install_serial(options, *config, clock, sky, services, devices);
+    install_device_server(services, devices);
     return true;
 }

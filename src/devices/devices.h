@@ -28,5 +28,7 @@ bool install_devices(const LaunchOptions& options, Clock& clock, Services& servi
 std::shared_ptr<SkyMotion> make_sky_motion(const SimConfig& config, const LaunchOptions& options, Clock& clock);
 void install_camera(const LaunchOptions& options, const SimConfig& config, Clock& clock,
                     std::shared_ptr<SkyMotion> sky, Services& services, DeviceSet& devices);
+// The INDI client, the same for the simulators and real devices: they are the server's business.
+void install_device_server(Services& services, DeviceSet& devices);
 void install_serial(const LaunchOptions& options, const SimConfig& config, Clock& clock,
                     std::shared_ptr<SkyMotion> sky, Services& services, DeviceSet& devices);

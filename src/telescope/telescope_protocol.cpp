@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "commands/messages.h"
+#include "indi_mount.h"
 #include "files/settings_file.h"
 #include "files/settings_values.h"
 #include "platform/clock.h"
@@ -72,6 +73,18 @@ std::string take(int count)
     return got > 0 ? std::string(buf, static_cast<size_t>(got)) : std::string();
 }
 
+// The four speeds of the hand box, slowest first, as the INDI mount's rates are ordered.
+int indi_speed(const std::string& speed_command)
+{
+    if (speed_command == "#:RG#")
+        return 0;
+    if (speed_command == "#:RC#")
+        return 1;
+    if (speed_command == "#:RM#")
+        return 2;
+    return 3;
+}
+
 void beep()
 {
     if (services().desktop)
@@ -122,6 +135,7 @@ void reset_telescope_protocol()
     focus_direction = "#:F+#";
     tele_moving = tele_focussing = 0;
     move_error.clear();
+    reset_indi_mount();
 }
 
 void load_settings_for_port(int failure_message)
@@ -184,7 +198,10 @@ void comm_check(bool training)
 {
     if (!comfound) {
         load_settings_for_port(20);
-        if (telescope != 'b') {
+        if (telescope == 'i') {
+            // The message names what failed; the interface choice stays for the next try.
+            comfound = indi_open(true) ? 1 : 0;
+        } else if (telescope != 'b') {
             if (!drive_check()) {
                 telescope = 'n';
                 messages(36);
@@ -202,6 +219,11 @@ void comm_check(bool training)
 
 void close_drive()
 {
+    if (telescope == 'i') {
+        indi_close();
+        comfound = 0;
+        return;
+    }
     sio().SioDone(Port);
     comfound = 0;
 }
@@ -214,6 +236,11 @@ void drive_slew()
     }
     if (!comfound)
         return;
+    if (telescope == 'i') {
+        if (!indi_guide_pulse(slewdir, slew_time))
+            comfound = 0;
+        return;
+    }
     const int64_t t0 = now_ms();
     const bool known = slewdir == 'n' || slewdir == 's' || slewdir == 'e' || slewdir == 'w';
     if (known) {
@@ -298,6 +325,11 @@ void start_move()
 {
     if (!comfound)
         return;
+    if (telescope == 'i') {
+        if (!indi_start_move(move_direction.size() > 3 ? move_direction[3] : 'n', indi_speed(tele_speed)))
+            comfound = 0;
+        return;
+    }
     rx_clear();
     puts_text(tele_speed);
     rx_clear();
@@ -309,6 +341,10 @@ void stop_move()
     tele_moving = 0;
     if (!comfound)
         return;
+    if (telescope == 'i') {
+        indi_stop_move();
+        return;
+    }
     rx_clear();
     puts_text("#:Qn#");
     puts_text("#:Qs#");

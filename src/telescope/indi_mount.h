@@ -1,0 +1,57 @@
+// The mount and the focuser on an INDI server: where the server is and which devices to use (the
+// side settings keys indi_server, indi_mount, indi_focuser), connecting, and what each mount
+// action becomes in the standard telescope and focuser properties. Every wait for the server is
+// bounded; a failure shows a message naming the address, device or property, and the mount
+// counts as lost (mount_lost) until the next connect.
+#pragma once
+#include <optional>
+#include <string>
+#include <vector>
+
+struct IndiSettings {
+    std::string server = "localhost:7624";   // host:port
+    std::string mount;                       // device names; empty: none
+    std::string focuser;
+};
+IndiSettings& indi_settings();
+// From and into the side settings file (the keys are created with the defaults when missing).
+void load_indi_settings();
+bool save_indi_settings();
+// "host:port" (the port may be left out: 7624); false when the text is not such an address.
+bool split_server(const std::string& server, std::string& host, int& port);
+
+// How long the program waits for the server at most: to connect and list a device, and for a
+// property to answer a change.
+constexpr int INDI_DEVICE_WAIT_MS = 4000;
+constexpr int INDI_ANSWER_WAIT_MS = 3000;
+
+// Connects to the server of the settings and waits for the named devices (NEED_MOUNT: the mount
+// must be there), connecting each to its hardware. False with the message shown.
+bool indi_open(bool need_mount);
+void indi_close();
+bool indi_connected();
+// The devices the server offers (connecting first); ERROR says why there are none.
+std::vector<std::string> indi_list_devices(std::string& error);
+
+// A guide pulse of MS milliseconds towards LETTER ('n', 's', 'e', 'w'): the timed-guide
+// properties when the mount has them, else motion at the guide rate for that time. Returns once
+// the mount reports the pulse done; false (message shown, mount lost) when it did not answer.
+bool indi_guide_pulse(char letter, int ms);
+// A manual move towards LETTER at SPEED (0 guide, 1 centring, 2 find, 3 slew) until stopped.
+bool indi_start_move(char letter, int speed);
+void indi_stop_move();
+// Slews to RA (hours) and Dec (degrees) of date, then tracks. TARGET names it for "Info from Scope".
+bool indi_goto(double ra_hours, double dec_degrees, const std::string& target);
+struct IndiPointing {
+    double ra_hours = 0, dec_degrees = 0;
+    std::string target;
+};
+std::optional<IndiPointing> indi_pointing();
+// The mount's guide rate in multiples of the sidereal rate (RA, Dec); nothing when not reported.
+std::optional<std::pair<double, double>> indi_guide_rate();
+
+// The last failure's text (also shown as a message).
+const std::string& indi_error();
+void reset_indi_mount();
+// True once an INDI action failed since the last indi_open: guiding and training end on it.
+bool mount_lost();
