@@ -350,6 +350,7 @@ void CmControl()
     if (!comfound) {
         load_settings_for_port(23);
         if (telescope == 'i') {
+            load_indi_settings();
             if (!indi_open(true))
                 return;
             comfound = 1;

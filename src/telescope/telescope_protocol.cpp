@@ -200,6 +200,7 @@ void comm_check(bool training)
         load_settings_for_port(20);
         if (telescope == 'i') {
             // The message names what failed; the interface choice stays for the next try.
+            load_indi_settings();
             comfound = indi_open(true) ? 1 : 0;
         } else if (telescope != 'b') {
             if (!drive_check()) {

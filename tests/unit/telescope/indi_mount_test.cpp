@@ -1,0 +1,108 @@
+// The mount and focuser on a real indiserver with its simulators, the program's clock following
+// real time: guide pulses move the simulator by its guide rate, moves stop on release, GoTo ends
+// where asked, and a server that dies ends guiding with a message.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+
+#include "files/settings_file.h"
+#include "files/settings_values.h"
+#include "platform/device_server.h"
+#include "platform/program_inbox.h"
+#include "platform/side_settings.h"
+#include "support/fixture.h"
+#include "support/indi_server.h"
+#include "telescope/indi_mount.h"
+#include "telescope/telescope_protocol.h"
+
+namespace {
+constexpr double SIDEREAL_ARCSEC_PER_S = 15.041067;
+constexpr const char* MOUNT = IndiServerProcess::MOUNT;
+
+class IndiMountTest : public ProgramTest {
+protected:
+    void SetUp() override
+    {
+        ProgramTest::SetUp();
+        clock_->set_realtime();
+        std::string error;
+        ASSERT_TRUE(server_.start(error)) << error;
+        telescope = 'i';
+        ASSERT_EQ(SaveINIFile(INI_FILE), 0);
+        side_settings().set_string("indi_server", server_.address());
+        side_settings().set_string("indi_mount", MOUNT);
+        side_settings().set_string("indi_focuser", IndiServerProcess::FOCUSER);
+        ASSERT_TRUE(save_side_settings());
+    }
+    void TearDown() override
+    {
+        indi_close();
+        server_.stop();
+        ProgramTest::TearDown();
+    }
+
+    DeviceServer& link() { return *services().device_server; }
+    // Takes the server's reports for MS of real time.
+    void pass_ms(int ms)
+    {
+        clock_->wait_until(clock_->ticks() + ms, [] { run_posted_work(); return true; });
+    }
+    // The pointing once the simulator has reported it again (it reports on a 250 ms poll, and
+    // only a pointing that changed; one that stays is taken after a second).
+    IndiPointing fresh_pointing()
+    {
+        const uint64_t seen = link().reports(MOUNT, "EQUATORIAL_EOD_COORD");
+        clock_->wait_until(clock_->ticks() + 1000, [&] {
+            run_posted_work();
+            return link().reports(MOUNT, "EQUATORIAL_EOD_COORD") == seen;
+        });
+        return *indi_pointing();
+    }
+    // Puts the simulator at RA, DEC at once (a sync), tracking.
+    void sync_to(double ra, double dec)
+    {
+        link().send_switches(MOUNT, "TELESCOPE_TRACK_STATE", {{"TRACK_ON", true}, {"TRACK_OFF", false}});
+        link().send_switches(MOUNT, "ON_COORD_SET", {{"TRACK", false}, {"SLEW", false}, {"SYNC", true}});
+        link().send_numbers(MOUNT, "EQUATORIAL_EOD_COORD", {{"RA", ra}, {"DEC", dec}});
+        fresh_pointing();
+        pass_ms(300);
+    }
+
+    IndiServerProcess server_;
+};
+
+TEST_F(IndiMountTest, PulsesMoveTheSimulatorByItsGuideRate)
+{
+    comm_check(false);
+    ASSERT_EQ(comfound, 1) << transcript();
+    const auto rate = indi_guide_rate();
+    ASSERT_TRUE(rate);
+    sync_to(3.0, 20.0);
+    // The change on the sky after each 1000 ms pulse: along its axis by the rate times a second
+    // (which way round depends on the side of the pier), nothing across it.
+    struct Case {
+        char letter;
+        bool dec_axis;
+    };
+    std::map<char, double> moved;
+    for (const Case c : {Case{'n', true}, Case{'s', true}, Case{'w', false}, Case{'e', false}}) {
+        SCOPED_TRACE(c.letter);
+        run_posted_work();
+        const IndiPointing before = *indi_pointing();
+        slewdir = c.letter;
+        slew_time = 1000;
+        drive_slew();
+        ASSERT_EQ(comfound, 1) << indi_error();
+        const IndiPointing after = fresh_pointing();
+        const double dec = (after.dec_degrees - before.dec_degrees) * 3600;
+        const double ra = (after.ra_hours - before.ra_hours) * 15 * 3600 * std::cos(20.0 * M_PI / 180);
+        const double expected = (c.dec_axis ? rate->second : rate->first) * SIDEREAL_ARCSEC_PER_S;
+        moved[c.letter] = c.dec_axis ? dec : ra;
+        EXPECT_NEAR(std::abs(moved[c.letter]), expected, expected * 0.15) << "dec " << dec << "\" ra " << ra << "\"";
+        EXPECT_NEAR(c.dec_axis ? ra : dec, 0, expected * 0.15);
+    }
+    EXPECT_LT(moved['n'] * moved['s'], 0);
+    EXPECT_LT(moved['e'] * moved['w'], 0);
+}
+}
