@@ -160,6 +160,9 @@ bool ready_to_guide()
 
 int guide_telescope(const uint16_t* fredptr)
 {
+    // A server of the mount that went away ends guiding, pulse or no pulse.
+    if (telescope == 'i' && !indi_mount_alive())
+        return give_up();
     CentreOutcome outcome;
     find_centre(x1, y1, fredptr, cur_rad, &outcome);
     if (outcome == CentreOutcome::Failed)

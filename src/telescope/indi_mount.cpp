@@ -342,6 +342,16 @@ std::optional<std::pair<double, double>> indi_guide_rate()
     return std::make_pair(*we, *ns);
 }
 
+bool indi_mount_alive()
+{
+    if (lost)
+        return false;
+    if (!server())
+        return fail("INDI is not available in this program");
+    run_posted_work();
+    return server()->connected() || server_gone();
+}
+
 const std::string& indi_error() { return last_error; }
 
 bool mount_lost() { return lost; }

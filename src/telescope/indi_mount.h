@@ -53,5 +53,7 @@ std::optional<std::pair<double, double>> indi_guide_rate();
 // The last failure's text (also shown as a message).
 const std::string& indi_error();
 void reset_indi_mount();
+// Takes the server's news; false (message shown, mount lost) once the server has gone.
+bool indi_mount_alive();
 // True once an INDI action failed since the last indi_open: guiding and training end on it.
 bool mount_lost();
