@@ -3,10 +3,12 @@
 # As root it runs apt-get; otherwise it prints the apt-get line to run and stops.
 set -euo pipefail
 
-# Building, the Qt window, the unit tests, and the outside readers the file checks use.
+# Building (with the INDI client library and libnova for the sky's positions), the Qt window,
+# the unit tests, and the outside programs the tests check against: the file readers, and the
+# INDI server with its telescope and focuser simulators.
 packages=(cmake g++ make pkg-config qt6-base-dev fonts-dejavu-core libgtest-dev libgmock-dev
-          libhidapi-dev libusb-1.0-0-dev
-          python3 python3-pil python3-astropy fitsverify libtiff-tools poppler-utils)
+          libhidapi-dev libusb-1.0-0-dev libindi-dev libnova-dev
+          python3 python3-pil python3-astropy fitsverify libtiff-tools poppler-utils indi-bin)
 case "${1:-}" in
 bench) packages+=(libbenchmark-dev libopencv-dev) ;;
 # The checking build: Clang with its sanitizer and libFuzzer runtimes.

@@ -9,10 +9,9 @@
 #include "platform/device_server.h"
 #include "platform/program_inbox.h"
 #include "platform/services.h"
-#include "platform/side_settings.h"
 
 namespace {
-IndiSettings settings;
+IndiSettings& settings = indi_settings();
 std::string last_error;
 std::string goto_target;
 bool lost = false;
@@ -36,23 +35,9 @@ bool fail(const std::string& text)
 
 std::string quoted(const std::string& name) { return "\"" + name + "\""; }
 
-// Waits up to MS for DONE, taking the server's reports as they arrive. False when the time ran
-// out or the server went away first (GONE tells which).
 bool wait_for(const std::function<bool()>& done, int64_t ms, bool* gone = nullptr)
 {
-    Clock& clock = *services().clock;
-    bool met = false, went = false;
-    const auto look = [&] {
-        run_posted_work();
-        met = done();
-        went = !met && !server()->connected();
-        return !met && !went;
-    };
-    if (look())
-        clock.wait_until(clock.ticks() + ms, look);
-    if (gone)
-        *gone = went;
-    return met;
+    return indi_wait_for(done, ms, gone);
 }
 
 bool server_gone()
@@ -176,41 +161,6 @@ bool connect_server()
 }
 }
 
-IndiSettings& indi_settings() { return settings; }
-
-void load_indi_settings()
-{
-    load_side_settings();
-    const SideSettings& side = side_settings();
-    settings.server = side.get_string("indi_server", IndiSettings{}.server);
-    settings.mount = side.get_string("indi_mount", "");
-    settings.focuser = side.get_string("indi_focuser", "");
-}
-
-bool save_indi_settings()
-{
-    load_side_settings();
-    SideSettings& side = side_settings();
-    side.set_string("indi_server", settings.server);
-    side.set_string("indi_mount", settings.mount);
-    side.set_string("indi_focuser", settings.focuser);
-    return save_side_settings();
-}
-
-bool split_server(const std::string& text, std::string& host, int& port)
-{
-    const size_t colon = text.rfind(':');
-    host = text.substr(0, colon);
-    port = 7624;
-    if (colon != std::string::npos) {
-        const std::string digits = text.substr(colon + 1);
-        if (digits.empty() || digits.size() > 5 || digits.find_first_not_of("0123456789") != std::string::npos)
-            return false;
-        port = std::stoi(digits);
-    }
-    return !host.empty() && host.find_first_of(" \t") == std::string::npos && port > 0 && port < 65536;
-}
-
 bool indi_open(bool need_mount)
 {
     lost = false;
@@ -238,28 +188,6 @@ bool indi_connected()
         return false;
     run_posted_work();
     return server()->connected() && !lost;
-}
-
-std::vector<std::string> indi_list_devices(std::string& error)
-{
-    std::string host;
-    int port = 0;
-    if (!split_server(settings.server, host, port)) {
-        error = "The INDI server address " + quoted(settings.server) + " is not host:port";
-        return {};
-    }
-    if (!server()) {
-        error = "INDI is not available in this program";
-        return {};
-    }
-    if (!server()->connected() && !server()->connect(host, port, error))
-        return {};
-    // The server names its devices as soon as it has the client's request.
-    wait_for([] { return !server()->devices().empty(); }, INDI_DEVICE_WAIT_MS);
-    auto names = server()->devices();
-    if (names.empty())
-        error = "The INDI server at " + settings.server + " offers no devices";
-    return names;
 }
 
 bool indi_guide_pulse(char letter, int ms)
@@ -358,7 +286,7 @@ bool mount_lost() { return lost; }
 
 void reset_indi_mount()
 {
-    settings = IndiSettings{};
+    settings = IndiSettings{};   // the settings' start-up values
     last_error.clear();
     goto_target.clear();
     lost = false;

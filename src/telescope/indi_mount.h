@@ -8,21 +8,9 @@
 #include <string>
 #include <vector>
 
-struct IndiSettings {
-    std::string server = "localhost:7624";   // host:port
-    std::string mount;                       // device names; empty: none
-    std::string focuser;
-};
-IndiSettings& indi_settings();
-// From and into the side settings file (the keys are created with the defaults when missing).
-void load_indi_settings();
-bool save_indi_settings();
-// "host:port" (the port may be left out: 7624); false when the text is not such an address.
-bool split_server(const std::string& server, std::string& host, int& port);
+#include "files/indi_settings.h"
 
-// How long the program waits for the server at most: to connect and list a device, and for a
-// property to answer a change.
-constexpr int INDI_DEVICE_WAIT_MS = 4000;
+// How long the program waits for a property to answer a change.
 constexpr int INDI_ANSWER_WAIT_MS = 3000;
 
 // Connects to the server of the settings and waits for the named devices (NEED_MOUNT: the mount
@@ -30,8 +18,6 @@ constexpr int INDI_ANSWER_WAIT_MS = 3000;
 bool indi_open(bool need_mount);
 void indi_close();
 bool indi_connected();
-// The devices the server offers (connecting first); ERROR says why there are none.
-std::vector<std::string> indi_list_devices(std::string& error);
 
 // A guide pulse of MS milliseconds towards LETTER ('n', 's', 'e', 'w'): the timed-guide
 // properties when the mount has them, else motion at the guide rate for that time. Returns once
