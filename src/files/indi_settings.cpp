@@ -14,9 +14,12 @@ IndiSettings& indi_settings()
 
 void load_indi_settings()
 {
-    load_side_settings();
-    const SideSettings& side = side_settings();
     IndiSettings& s = indi_settings();
+    if (!load_side_settings()) {
+        s = IndiSettings{};   // no file yet: the defaults
+        return;
+    }
+    const SideSettings& side = side_settings();
     s.server = side.get_string("indi_server", IndiSettings{}.server);
     s.mount = side.get_string("indi_mount", "");
     s.focuser = side.get_string("indi_focuser", "");

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "commands/messages.h"
+#include "focuser.h"
 #include "platform/clock.h"
 #include "platform/device_server.h"
 #include "platform/program_inbox.h"
@@ -287,6 +288,7 @@ bool mount_lost() { return lost; }
 void reset_indi_mount()
 {
     settings = IndiSettings{};   // the settings' start-up values
+    use_focuser(nullptr);
     last_error.clear();
     goto_target.clear();
     lost = false;

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "commands/messages.h"
+#include "indi_focuser.h"
 #include "indi_mount.h"
 #include "files/settings_file.h"
 #include "files/settings_values.h"
@@ -140,10 +141,11 @@ void reset_telescope_protocol()
 
 void load_settings_for_port(int failure_message)
 {
-    if (LoadINIFile(INI_FILE) == 0)
-        return;
-    messages(failure_message);
-    SaveINIFile(INI_FILE);
+    if (LoadINIFile(INI_FILE) != 0) {
+        messages(failure_message);
+        SaveINIFile(INI_FILE);
+    }
+    choose_focuser();
 }
 
 int ErrorCheck(int Code)

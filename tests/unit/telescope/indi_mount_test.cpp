@@ -13,6 +13,7 @@
 #include "platform/side_settings.h"
 #include "support/fixture.h"
 #include "support/indi_server.h"
+#include "telescope/focuser.h"
 #include "telescope/indi_mount.h"
 #include "telescope/telescope_protocol.h"
 
@@ -104,5 +105,51 @@ TEST_F(IndiMountTest, PulsesMoveTheSimulatorByItsGuideRate)
     }
     EXPECT_LT(moved['n'] * moved['s'], 0);
     EXPECT_LT(moved['e'] * moved['w'], 0);
+}
+}
+
+namespace {
+TEST_F(IndiMountTest, ManualMovesAtEachSpeedMoveTheSimulatorAndStopOnRelease)
+{
+    comm_check(false);
+    ASSERT_EQ(comfound, 1) << transcript();
+    sync_to(3.0, 20.0);
+    double last_speed = 0;
+    for (const char* speed : {"#:RG#", "#:RC#", "#:RM#"}) {
+        SCOPED_TRACE(speed);
+        tele_speed = speed;
+        move_direction = "#:Mn#";
+        run_posted_work();
+        const IndiPointing before = *indi_pointing();
+        start_move();
+        pass_ms(600);
+        stop_move();
+        const IndiPointing released = fresh_pointing();
+        pass_ms(500);
+        const IndiPointing later = fresh_pointing();
+        const double moved = std::abs(released.dec_degrees - before.dec_degrees);
+        EXPECT_GT(moved, last_speed) << "each speed moves farther than the one before";
+        EXPECT_NEAR(later.dec_degrees, released.dec_degrees, 1e-6) << "still moving after the release";
+        last_speed = moved;
+    }
+}
+
+TEST_F(IndiMountTest, TheFocuserMovesInAndOutAndReportsItsPosition)
+{
+    comm_check(false);   // the settings name the focuser: it takes the place of the LX200's
+    ASSERT_EQ(comfound, 1) << transcript();
+    Focuser& focuser = active_focuser();
+    const auto wait_position = [&](int steps) {
+        clock_->wait_until(clock_->ticks() + 5000, [&] { return focuser.position() != steps; });
+        return focuser.position();
+    };
+    const std::optional<int> start = focuser.position();
+    ASSERT_TRUE(start);
+    ASSERT_TRUE(focuser.start(FocusDirection::Out, FocusSpeed::Slow));
+    focuser.stop();
+    EXPECT_EQ(wait_position(*start + 100), *start + 100);
+    ASSERT_TRUE(focuser.start(FocusDirection::In, FocusSpeed::Fast));
+    focuser.stop();
+    EXPECT_EQ(wait_position(*start - 900), *start - 900);
 }
 }
