@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 
 #include "commands/messages.h"
@@ -258,6 +259,19 @@ std::optional<IndiPointing> indi_pointing()
     if (!ra || !dec)
         return std::nullopt;
     return IndiPointing{*ra, *dec, goto_target};
+}
+
+std::string indi_pointing_text()
+{
+    const auto at = indi_pointing();
+    if (!at)
+        return "";
+    const int ra_minutes = static_cast<int>(std::lround(at->ra_hours * 600)) % (24 * 600);
+    const int dec_minutes = static_cast<int>(std::lround(std::abs(at->dec_degrees) * 60));
+    char text[96];
+    std::snprintf(text, sizeof text, "RA %02dh %02d.%dm Dec %c%02d %02d'", ra_minutes / 600, ra_minutes / 10 % 60,
+                  ra_minutes % 10, at->dec_degrees < 0 ? '-' : '+', dec_minutes / 60, dec_minutes % 60);
+    return at->target.empty() ? text : at->target + "\r\n" + text;
 }
 
 std::optional<std::pair<double, double>> indi_guide_rate()

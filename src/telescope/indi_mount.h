@@ -33,6 +33,8 @@ struct IndiPointing {
     std::string target;
 };
 std::optional<IndiPointing> indi_pointing();
+// "Info from Scope": the target's name, then RA and Dec of the pointing; empty when unknown.
+std::string indi_pointing_text();
 // The mount's guide rate in multiples of the sidereal rate (RA, Dec); nothing when not reported.
 std::optional<std::pair<double, double>> indi_guide_rate();
 

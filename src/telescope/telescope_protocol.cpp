@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 
 #include "commands/messages.h"
 #include "indi_focuser.h"
 #include "indi_mount.h"
+#include "sky_positions.h"
 #include "files/settings_file.h"
 #include "files/settings_values.h"
 #include "platform/clock.h"
@@ -48,6 +50,11 @@ SerialLibrary& sio()
     return services().serial ? *services().serial : none;
 }
 int64_t now_ms() { return services().clock->ticks(); }
+std::time_t now_time()
+{
+    std::tm local = services().clock->local_time();
+    return std::mktime(&local);
+}
 void wait_until(int64_t t) { services().clock->wait_until(t); }
 void wait_ms(int64_t ms) { services().clock->wait_ms(ms); }
 
@@ -84,6 +91,36 @@ int indi_speed(const std::string& speed_command)
     if (speed_command == "#:RM#")
         return 2;
     return 3;
+}
+
+// A GoTo through INDI: the J2000 position precessed to the program's time; '0' as the LX200's
+// reply when the mount took it, '1' when not (its message is shown).
+char indi_move_to(SkyPosition j2000, const std::string& target)
+{
+    const SkyPosition of_date = precessed_to(j2000, julian_day(now_time()));
+    if (!indi_goto(of_date.ra_hours, of_date.dec_degrees, target)) {
+        comfound = 0;
+        return '1';
+    }
+    move_error = indi_pointing_text();
+    return '0';
+}
+
+char indi_move_to_object(char type, short number)
+{
+    if (type == 's') {
+        const auto planet = planet_position(number, julian_day(now_time()));
+        if (!planet)
+            return '1';
+        if (!indi_goto(planet->ra_hours, planet->dec_degrees, planet_name(number))) {
+            comfound = 0;
+            return '1';
+        }
+        move_error = indi_pointing_text();
+        return '0';
+    }
+    move_error = "The INDI GoTo has no catalogue of Messier and NGC objects: use Co-ordinates";
+    return '1';
 }
 
 void beep()
@@ -359,6 +396,11 @@ void start_focus()
 {
     if (!comfound)
         return;
+    if (telescope == 'i') {
+        active_focuser().start(focus_direction == "#:F+#" ? FocusDirection::In : FocusDirection::Out,
+                               focus_speed == "#:FF#" ? FocusSpeed::Fast : FocusSpeed::Slow);
+        return;
+    }
     rx_clear();
     puts_text(focus_speed);
     rx_clear();
@@ -370,6 +412,10 @@ void stop_focus()
     tele_focussing = 0;
     if (!comfound)
         return;
+    if (telescope == 'i') {
+        active_focuser().stop();
+        return;
+    }
     rx_clear();
     puts_text("#:FQ#");
 }
@@ -379,6 +425,8 @@ char move_telescope(char type, short number)
     move_error.clear();
     if (!comfound)
         return 0;
+    if (telescope == 'i')
+        return indi_move_to_object(type, number);
     char digits[16];
     std::snprintf(digits, sizeof digits, "%04d", number);
     rx_clear();
@@ -400,6 +448,10 @@ char move_to_coord(short number, short set_RAmin, short set_Decdeg, short set_De
     move_error.clear();
     if (!comfound)
         return 0;
+    if (telescope == 'i') {
+        const double dec = set_Decdeg + (set_Decdeg < 0 ? -set_Decmin : set_Decmin) / 60.0;
+        return indi_move_to({number + set_RAmin / 60.0, dec}, "");
+    }
     rx_clear();
     const int64_t t0 = now_ms() + 1;
     const char* sign = set_Decdeg < 0 ? "-" : "+";
@@ -421,6 +473,10 @@ void GetInfo()
     move_error.clear();
     if (!comfound)
         return;
+    if (telescope == 'i') {
+        move_error = indi_pointing_text();
+        return;
+    }
     puts_text("#:LI#");
     wait_ms(200);
     read_reply(false);

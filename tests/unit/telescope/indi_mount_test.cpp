@@ -15,6 +15,7 @@
 #include "support/indi_server.h"
 #include "telescope/focuser.h"
 #include "telescope/indi_mount.h"
+#include "telescope/sky_positions.h"
 #include "telescope/telescope_protocol.h"
 
 namespace {
@@ -151,5 +152,45 @@ TEST_F(IndiMountTest, TheFocuserMovesInAndOutAndReportsItsPosition)
     ASSERT_TRUE(focuser.start(FocusDirection::In, FocusSpeed::Fast));
     focuser.stop();
     EXPECT_EQ(wait_position(*start - 900), *start - 900);
+}
+}
+
+namespace {
+double arcmin_between(double ra1, double dec1, double ra2, double dec2)
+{
+    const double r = M_PI / 180;
+    const double c = std::sin(dec1 * r) * std::sin(dec2 * r) + std::cos(dec1 * r) * std::cos(dec2 * r) * std::cos((ra1 - ra2) * 15 * r);
+    return std::acos(std::min(1.0, c)) / r * 60;
+}
+
+TEST_F(IndiMountTest, GoToATypedPositionAndAPlanetEndsThereOfDate)
+{
+    comm_check(false);
+    ASSERT_EQ(comfound, 1) << transcript();
+    const auto now_jd = [&] {
+        std::tm local = clock_->local_time();
+        return julian_day(std::mktime(&local));
+    };
+    const auto slew_done = [&] {
+        pass_ms(300);
+        clock_->wait_until(clock_->ticks() + 15000, [&] {
+            run_posted_work();
+            return link().state(MOUNT, "EQUATORIAL_EOD_COORD") == PropertyState::Busy;
+        });
+        return fresh_pointing();
+    };
+    // 5h 35m +22 01' (J2000), from a sync a degree away.
+    const SkyPosition typed = precessed_to({5 + 35 / 60.0, 22 + 1 / 60.0}, now_jd());
+    sync_to(typed.ra_hours + 0.05, typed.dec_degrees - 1);
+    EXPECT_EQ(move_to_coord(5, 35, 22, 1), '0') << indi_error();
+    IndiPointing at = slew_done();
+    EXPECT_LT(arcmin_between(at.ra_hours, at.dec_degrees, typed.ra_hours, typed.dec_degrees), 1.0);
+
+    const SkyPosition jupiter = *planet_position(905, now_jd());
+    sync_to(jupiter.ra_hours - 0.05, jupiter.dec_degrees + 1);
+    EXPECT_EQ(move_telescope('s', 905), '0') << indi_error();
+    at = slew_done();
+    EXPECT_LT(arcmin_between(at.ra_hours, at.dec_degrees, jupiter.ra_hours, jupiter.dec_degrees), 1.0);
+    EXPECT_EQ(move_error.substr(0, 9), "Jupiter\r\n");   // "Info from Scope"
 }
 }
