@@ -30,9 +30,10 @@ deps:
 bench: deps
 	@tools/install-deps.sh bench
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS) -DSKYVANE_BENCH=ON
-	cmake --build $(BUILD) -j$(JOBS) --target skyvane_bench clock_bench
+	cmake --build $(BUILD) -j$(JOBS) --target skyvane_bench clock_bench indi_bench
 	$(BUILD)/bench/skyvane_bench
 	$(BUILD)/bench/clock_bench
+	$(BUILD)/bench/indi_bench
 
 test-sanitize: deps
 	SANITIZE_BUILD=$(SANITIZE_BUILD) JOBS=$(JOBS) tools/test-sanitize.sh

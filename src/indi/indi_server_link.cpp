@@ -7,6 +7,12 @@
 
 #include "platform/program_inbox.h"
 
+#include <dirent.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <cstdlib>
+
 namespace {
 PropertyState state_of(IPState s)
 {
@@ -35,6 +41,33 @@ IndiServerLink::Report copy_of(INDI::Property property, bool removed)
         for (const auto& s : *switches)
             r.elements.push_back({s.getName(), 0, s.getState() == ISS_ON});
     return r;
+}
+
+// The library writes a property in several small pieces; with Nagle's rule each piece after the
+// first waits for the server's delayed acknowledgement (some 40 ms). The library does not give
+// its socket out, so the socket connected to PORT is found among the process's own and told to
+// send at once.
+void send_without_delay(int port)
+{
+    DIR* fds = opendir("/proc/self/fd");
+    if (!fds)
+        return;
+    while (const dirent* entry = readdir(fds)) {
+        const int fd = std::atoi(entry->d_name);
+        sockaddr_storage peer{};
+        socklen_t length = sizeof peer;
+        if (fd <= 2 || getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &length) != 0)
+            continue;
+        const bool v4 = peer.ss_family == AF_INET &&
+                        ntohs(reinterpret_cast<sockaddr_in*>(&peer)->sin_port) == port;
+        const bool v6 = peer.ss_family == AF_INET6 &&
+                        ntohs(reinterpret_cast<sockaddr_in6*>(&peer)->sin6_port) == port;
+        if (v4 || v6) {
+            const int on = 1;
+            setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+        }
+    }
+    closedir(fds);
 }
 
 void apply(IndiServerLink::Table& table, IndiServerLink::Report& r)
@@ -109,6 +142,7 @@ bool IndiServerLink::connect(const std::string& host, int port, std::string& err
         error = "No INDI server answers at " + host + ":" + std::to_string(port);
         return false;
     }
+    send_without_delay(port);
     table_->connected = true;
     return true;
 }
