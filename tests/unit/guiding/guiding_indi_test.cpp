@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <thread>
 
@@ -12,7 +13,10 @@
 #include "platform/side_settings.h"
 #include "sky_run.h"
 #include "support/indi_server.h"
+#include "platform/device_server.h"
+#include "platform/program_inbox.h"
 #include "telescope/indi_mount.h"
+#include "telescope/telescope_protocol.h"
 
 namespace {
 using RealTime = std::chrono::steady_clock;
@@ -77,4 +81,47 @@ TEST_F(GuidingIndiTest, AServerKilledMidGuidingEndsGuidingWithAMessage)
     EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(when - killed).count(), 5000);
     EXPECT_EQ(boxes_seen_.back().first, "Guiding Terminated");
     EXPECT_EQ(guiding, 0);
+}
+
+namespace {
+// 8.6 um pixels at 1900 mm: 0.934 arc seconds a pixel.
+const char* const FOLLOWING_SKY = "seeing_fwhm = 3\nsky.follow_indi = 1\nsky.focal_length_mm = 1900\nsky.pixel_size_um = 8.6\n";
+constexpr double ARCSEC_PER_PIXEL = 206.264806 * 8.6 / 1900;
+}
+
+TEST_F(GuidingIndiTest, TrainingOnTheIndiSimulatorMeasuresItsGuideRateAtThePlateScale)
+{
+    start(STILL_SKY + FOLLOWING_SKY);
+    clock_->set_realtime();
+    std::string error;
+    ASSERT_TRUE(server_.start(error)) << error;
+    telescope = 'i';
+    star_mask = 8;
+    exp_range = 's';
+    exp_value = 1;
+    slewdefault = 1;
+    save_settings();
+    side_settings().set_string("indi_server", server_.address());
+    side_settings().set_string("indi_mount", IndiServerProcess::MOUNT);
+    ASSERT_TRUE(save_side_settings());
+    comm_check(false);
+    ASSERT_EQ(comfound, 1) << transcript();
+    // Tracking, a little off the equator.
+    DeviceServer& link = *services().device_server;
+    link.send_switches(IndiServerProcess::MOUNT, "TELESCOPE_TRACK_STATE", {{"TRACK_ON", true}, {"TRACK_OFF", false}});
+    link.send_switches(IndiServerProcess::MOUNT, "ON_COORD_SET", {{"TRACK", false}, {"SLEW", false}, {"SYNC", true}});
+    link.send_numbers(IndiServerProcess::MOUNT, "EQUATORIAL_EOD_COORD", {{"RA", 3.0}, {"DEC", 10.0}});
+    clock_->wait_until(clock_->ticks() + 1000, [] { run_posted_work(); return true; });
+    const auto rate = indi_guide_rate();
+    ASSERT_TRUE(rate);
+
+    picture_and_pick();
+    run_script("command CmTrainGuide");
+    ASSERT_NE(transcript().find("slewx ="), std::string::npos) << transcript();
+    // Pixels a second on the frame's columns (the RA axis's rate on the sky at Dec 10), field
+    // rows (two pixels) a second down it.
+    const double x_rate = rate->first * 15.041067 * std::cos(10 * M_PI / 180) / ARCSEC_PER_PIXEL;
+    const double y_rate = rate->second * 15.041067 / ARCSEC_PER_PIXEL / 2;
+    EXPECT_NEAR(slewx, x_rate, x_rate * 0.1);
+    EXPECT_NEAR(slewy, y_rate, y_rate * 0.1);
 }
