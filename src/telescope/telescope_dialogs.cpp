@@ -347,6 +347,8 @@ void CmControl()
 {
     if (mt_dialog || cb_dialog)
         return;   // one telescope window at a time: two would share the move flags
+    if (telescope == 'i' && mount_lost())
+        comfound = 0;
     if (!comfound) {
         load_settings_for_port(23);
         if (telescope == 'i') {

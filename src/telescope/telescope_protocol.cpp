@@ -235,6 +235,9 @@ int interface_check()
 
 void comm_check(bool training)
 {
+    // An INDI mount that failed is connected afresh.
+    if (telescope == 'i' && mount_lost())
+        comfound = 0;
     if (!comfound) {
         load_settings_for_port(20);
         if (telescope == 'i') {

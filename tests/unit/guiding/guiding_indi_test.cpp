@@ -81,6 +81,18 @@ TEST_F(GuidingIndiTest, AServerKilledMidGuidingEndsGuidingWithAMessage)
     EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(when - killed).count(), 5000);
     EXPECT_EQ(boxes_seen_.back().first, "Guiding Terminated");
     EXPECT_EQ(guiding, 0);
+
+    // A server again later: the next command connects and pulses, without a new start.
+    ASSERT_TRUE(server_.start(error)) << error;
+    side_settings().set_string("indi_server", server_.address());
+    ASSERT_TRUE(save_side_settings());
+    comm_check(false);
+    ASSERT_EQ(comfound, 1) << transcript();
+    slewdir = 'n';
+    slew_time = 200;
+    drive_slew();
+    EXPECT_EQ(comfound, 1) << indi_error();
+    EXPECT_FALSE(mount_lost());
 }
 
 namespace {
