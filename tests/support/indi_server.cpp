@@ -57,7 +57,10 @@ bool IndiServerProcess::start(std::string& error)
         const int null = open("/dev/null", O_WRONLY);
         dup2(null, 1);
         dup2(null, 2);
-        execlp("indiserver", "indiserver", "-p", port_text.c_str(), "indi_simulator_telescope",
+        // Its local socket gets a name of its own too, so servers of tests running side by side
+        // do not refuse each other.
+        const std::string local = "/tmp/skyvane-indiserver-" + port_text;
+        execlp("indiserver", "indiserver", "-p", port_text.c_str(), "-u", local.c_str(), "indi_simulator_telescope",
                "indi_simulator_focus", static_cast<char*>(nullptr));
         _exit(127);
     }
