@@ -15,8 +15,9 @@ IndiFollowingSky::IndiFollowingSky(std::shared_ptr<MountModel> base, const SimCo
 {
 }
 
-// The offset reads the pointing the program's thread has taken from the server; a full-frame row
-// is half a field row, and north and east move the star towards -y and -x.
+// The offset reads the pointing the program's thread has taken from the server; a field row is
+// two full-frame rows, and east and north move the star towards +x and +y, as on the simulated
+// mount.
 SkyOffset IndiFollowingSky::offset_at(int64_t)
 {
     const std::string mount = side_settings().get_string("indi_mount", "");
@@ -33,7 +34,7 @@ SkyOffset IndiFollowingSky::offset_at(int64_t)
     hours -= 24 * std::round(hours / 24);
     const double east_arcsec = hours * 15 * 3600 * std::cos(*dec * M_PI / 180);
     const double north_arcsec = (*dec - origin_->dec_degrees) * 3600;
-    last_ = {-east_arcsec / arcsec_per_pixel_, -north_arcsec / arcsec_per_pixel_ / 2};
+    last_ = {east_arcsec / arcsec_per_pixel_, north_arcsec / arcsec_per_pixel_ / 2};
     return last_;
 }
 

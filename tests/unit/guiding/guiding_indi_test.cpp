@@ -137,3 +137,65 @@ TEST_F(GuidingIndiTest, TrainingOnTheIndiSimulatorMeasuresItsGuideRateAtThePlate
     EXPECT_NEAR(slewx, x_rate, x_rate * 0.1);
     EXPECT_NEAR(slewy, y_rate, y_rate * 0.1);
 }
+
+TEST_F(GuidingIndiTest, GuidingHoldsTheStarOnTheIndiSimulatorAgainstADrift)
+{
+    start(STILL_SKY + FOLLOWING_SKY);
+    clock_->set_realtime();
+    std::string error;
+    ASSERT_TRUE(server_.start(error)) << error;
+    telescope = 'i';
+    star_mask = 8;
+    exp_range = 's';
+    exp_value = 1;
+    slewx = 8;   // the guide rate at this plate scale, as trained above
+    slewy = 4;
+    save_settings();
+    side_settings().set_string("indi_server", server_.address());
+    side_settings().set_string("indi_mount", IndiServerProcess::MOUNT);
+    ASSERT_TRUE(save_side_settings());
+    comm_check(false);
+    ASSERT_EQ(comfound, 1) << transcript();
+    // Tracking a little fast in RA and creeping in Dec: 0.3 and 0.2 arc seconds a second.
+    DeviceServer& link = *services().device_server;
+    const char* mount = IndiServerProcess::MOUNT;
+    // An hour west of the meridian (the simulator starts at the pole on the meridian): there its
+    // pulses move the star as the simulated mount's do, whatever the time of day.
+    const double lst = indi_pointing()->ra_hours;
+    link.send_switches(mount, "ON_COORD_SET", {{"TRACK", false}, {"SLEW", false}, {"SYNC", true}});
+    link.send_numbers(mount, "EQUATORIAL_EOD_COORD", {{"RA", std::fmod(lst + 23, 24)}, {"DEC", 10.0}});
+    link.send_switches(mount, "TELESCOPE_TRACK_STATE", {{"TRACK_ON", true}, {"TRACK_OFF", false}});
+    link.send_switches(mount, "TELESCOPE_TRACK_MODE",
+                       {{"TRACK_SIDEREAL", false}, {"TRACK_SOLAR", false}, {"TRACK_LUNAR", false}, {"TRACK_CUSTOM", true}});
+    link.send_numbers(mount, "TELESCOPE_TRACK_RATE", {{"TRACK_RATE_RA", 15.041067 + 0.3}, {"TRACK_RATE_DE", 0.2}});
+    picture_and_pick();
+    run_posted_work();
+    const IndiPointing start_at = *indi_pointing();
+
+    // The star's offset on the sky from where guiding began, at every stop poll.
+    double sum_sq = 0, worst = 0;
+    int samples = 0;
+    std::unique_ptr<PollWatch> watch;
+    on_session_ = [&](Services& s) {
+        watch = std::make_unique<PollWatch>(*s.pump, [&] {
+            const auto at = indi_pointing();
+            if (!at)
+                return;
+            const double east = (at->ra_hours - start_at.ra_hours) * 15 * 3600 * std::cos(10 * M_PI / 180);
+            const double north = (at->dec_degrees - start_at.dec_degrees) * 3600;
+            const double d2 = east * east + north * north;
+            sum_sq += d2;
+            worst = std::max(worst, std::sqrt(d2));
+            ++samples;
+        });
+        s.pump = watch.get();
+    };
+    run_script("at 25000 key\ncommand CmStartGuide");
+    on_session_ = nullptr;
+    ASSERT_GT(samples, 0);
+    const double rms = std::sqrt(sum_sq / samples);
+    std::printf("guiding on INDI: rms %.2f\" worst %.2f\" over %d polls\n", rms, worst, samples);
+    // Unguided the drift would reach 9 arc seconds (some 10 pixels) in the 25 s.
+    EXPECT_LT(rms, 2.0);
+    EXPECT_LT(worst, 4.0);
+}
