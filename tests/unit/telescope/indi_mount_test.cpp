@@ -194,3 +194,34 @@ TEST_F(IndiMountTest, GoToATypedPositionAndAPlanetEndsThereOfDate)
     EXPECT_EQ(move_error.substr(0, 9), "Jupiter\r\n");   // "Info from Scope"
 }
 }
+
+namespace {
+TEST_F(IndiMountTest, NoServerOrAMissingDeviceIsNamedAndTheMountStaysClosed)
+{
+    struct Case {
+        std::string server, mount, message;
+    } cases[] = {
+        {"127.0.0.1:1", MOUNT, "No INDI server answers at 127.0.0.1:1"},
+        {server_.address(), "EQMod Mount",
+         "The INDI server at " + server_.address() +
+             " has no device \"EQMod Mount\" (it offers \"Focuser Simulator\", \"Telescope Simulator\")"},
+        {"127.0.0.1:port", MOUNT, "The INDI server address \"127.0.0.1:port\" is not host:port"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.server + " " + c.mount);
+        side_settings().set_string("indi_server", c.server);
+        side_settings().set_string("indi_mount", c.mount);
+        ASSERT_TRUE(save_side_settings());
+        indi_close();
+        comfound = 0;
+        out_.str("");
+        comm_check(false);
+        EXPECT_EQ(comfound, 0);
+        EXPECT_EQ(telescope, 'i');   // the choice stays for the next try
+        std::string quoted;   // as the transcript writes it
+        for (char ch : c.message)
+            quoted += ch == '"' ? std::string("\\\"") : std::string(1, ch);
+        EXPECT_NE(transcript().find("message \"Skyvane\" \"" + quoted + "\""), std::string::npos) << transcript();
+    }
+}
+}
