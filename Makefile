@@ -48,11 +48,12 @@ package: build
 bench: deps
 	@tools/install-deps.sh bench
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS) -DSKYVANE_BENCH=ON
-	cmake --build $(BUILD) -j$(JOBS) --target skyvane_bench skyvane_fits_bench clock_bench guide_graph_bench
+	cmake --build $(BUILD) -j$(JOBS) --target skyvane_bench skyvane_fits_bench clock_bench guide_graph_bench indi_bench
 	$(BUILD)/bench/skyvane_bench
 	$(BUILD)/bench/skyvane_fits_bench
 	$(BUILD)/bench/clock_bench
 	QT_QPA_PLATFORM=offscreen $(BUILD)/bench/guide_graph_bench
+	$(BUILD)/bench/indi_bench
 
 test-sanitize: deps
 	SANITIZE_BUILD=$(SANITIZE_BUILD) JOBS=$(JOBS) tools/test-sanitize.sh

@@ -3,10 +3,11 @@
 # As root it runs apt-get; otherwise it prints the apt-get line to run and stops.
 set -euo pipefail
 
-# Building and running: the compiler, Qt, the camera's USB libraries, CFITSIO, GoogleTest (the
-# build makes the test programs too) and Python (the build registers the layer check).
+# Building and running: the compiler, Qt, the camera's USB libraries, CFITSIO, the INDI client
+# library and libnova, GoogleTest (the build makes the test programs too) and Python (the build
+# registers the layer check).
 packages=(cmake g++ make pkg-config qt6-base-dev fonts-dejavu-core libgtest-dev libgmock-dev
-          libhidapi-dev libusb-1.0-0-dev libcfitsio-dev python3)
+          libhidapi-dev libusb-1.0-0-dev libcfitsio-dev libindi-dev libnova-dev python3)
 # `make package`: CPack finds the libraries the package depends on with dpkg-shlibdeps and file.
 package_tools=(dpkg-dev file)
 # Groups named on the command line add to them.
@@ -14,9 +15,10 @@ for group in "$@"; do
     case "$group" in
     # The tests: the outside programs and libraries that read the files Skyvane writes, the
     # validators of the installed menu entry, metainfo and manual page, and the package's tools
-    # with lintian.
+    # with lintian, and the INDI server with its telescope and focuser simulators.
     test) packages+=(python3-pil python3-astropy fitsverify siril libtiff-tools poppler-utils
-                     desktop-file-utils appstream man-db lintian "${package_tools[@]}") ;;
+                     desktop-file-utils appstream man-db lintian "${package_tools[@]}"
+                     indi-bin) ;;
     package) packages+=("${package_tools[@]}") ;;
     bench) packages+=(libbenchmark-dev libopencv-dev) ;;
     # The checking build: Clang with its sanitizer and libFuzzer runtimes.

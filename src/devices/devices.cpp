@@ -17,7 +17,10 @@ bool install_devices(const LaunchOptions& options, Clock& clock, Services& servi
     devices.owned.push_back(config);
     std::shared_ptr<SkyMotion> sky = make_sky_motion(*config, options, clock);
     devices.owned.push_back(sky);
-    install_camera(options, *config, clock, sky, services, devices);
+    install_device_server(services, devices);
+    std::shared_ptr<SkyMotion> seen = follow_indi_mount(sky, *config, services);
+    devices.owned.push_back(seen);
+    install_camera(options, *config, clock, seen, services, devices);
     install_serial(options, *config, clock, sky, services, devices);
     return true;
 }

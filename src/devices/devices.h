@@ -26,7 +26,13 @@ bool install_devices(const LaunchOptions& options, Clock& clock, Services& servi
 // The parts, each in its own file: the mount's motion of the sky (serial_devices.cpp, beside the
 // simulated mount that moves it), the camera link and the serial library.
 std::shared_ptr<SkyMotion> make_sky_motion(const SimConfig& config, const LaunchOptions& options, Clock& clock);
+// With sky.follow_indi = 1 the camera's sky follows the INDI mount instead (the simulated mount
+// keeps the focuser and the clouds); else SKY itself.
+std::shared_ptr<SkyMotion> follow_indi_mount(std::shared_ptr<SkyMotion> sky, const SimConfig& config,
+                                             Services& services);
 void install_camera(const LaunchOptions& options, const SimConfig& config, Clock& clock,
                     std::shared_ptr<SkyMotion> sky, Services& services, DeviceSet& devices);
+// The INDI client, the same for the simulators and real devices: they are the server's business.
+void install_device_server(Services& services, DeviceSet& devices);
 void install_serial(const LaunchOptions& options, const SimConfig& config, Clock& clock,
                     std::shared_ptr<SkyMotion> sky, Services& services, DeviceSet& devices);

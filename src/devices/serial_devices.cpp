@@ -4,6 +4,7 @@
 
 #include "platform/clock.h"
 #include "platform/posix/posix_serial_library.h"
+#include "indi_sky.h"
 #include "platform/services.h"
 #include "sim/mount_model.h"
 #include "sim/serial_sim.h"
@@ -18,6 +19,15 @@ std::shared_ptr<SkyMotion> make_sky_motion(const SimConfig& config, const Launch
     if (!options.sim_log.empty() && !mount->start_log(options.sim_log))
         std::fprintf(stderr, "skyvane: cannot write the simulator log %s\n", options.sim_log.c_str());
     return mount;
+}
+
+std::shared_ptr<SkyMotion> follow_indi_mount(std::shared_ptr<SkyMotion> sky, const SimConfig& config,
+                                             Services& services)
+{
+    auto mount = std::dynamic_pointer_cast<MountModel>(sky);
+    if (!mount || config.get("sky.follow_indi", 0) < 0.5)
+        return sky;
+    return std::make_shared<IndiFollowingSky>(mount, config, services.device_server);
 }
 
 // Installs the serial library: COM1 and COM2 on the device paths of --com1/--com2, or on a

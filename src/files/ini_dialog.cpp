@@ -5,6 +5,7 @@
 
 #include "commands/messages.h"
 #include "c_numbers.h"
+#include "indi_settings.h"
 #include "platform/main_frame.h"
 #include "platform/services.h"
 #include "settings_file.h"
@@ -24,6 +25,9 @@ enum {
     ID_CONTROL_BOX = 17128, ID_NO_TELESCOPE = 17129, ID_MASK_7 = 17130, ID_HYST_RA = 17136,
     ID_HYST_DEC = 17137, ID_IGNORE_SMALL = 17138, ID_DISABLE_INTERRUPTS = 17139,
     ID_SUBDIR = 17147, ID_SET_DIRECTORY = 17148,
+    // The INDI interface and its server, devices and device list.
+    ID_INDI = 9620, ID_INDI_SERVER = 9621, ID_INDI_MOUNT = 9622, ID_INDI_FOCUSER = 9623,
+    ID_INDI_LIST = 9624, ID_INDI_DEVICES = 9625,
 };
 
 constexpr int MASKS[6] = {7, 8, 9, 11, 13, 15};
@@ -63,6 +67,7 @@ std::vector<ControlSpec> ini_controls()
     radio(ID_LX200, "Meade LX200 (Tm)", 290, 30, 3);
     radio(ID_CONTROL_BOX, "Control Box", 290, 52, 3);
     radio(ID_NO_TELESCOPE, "None", 290, 74, 3);
+    radio(ID_INDI, "INDI", 440, 30, 3, 90);
     label("Select Com Port", 280, 100);
     radio(ID_COM1, "Com 1", 290, 122, 4, 100);
     radio(ID_COM2, "Com 2", 400, 122, 4, 100);
@@ -84,14 +89,23 @@ std::vector<ControlSpec> ini_controls()
     check(ID_DEBUG, "Debug Info Mode", 20, 452);
     check(ID_SWAP_NS, "Swap n/s direction", 280, 462);
     check(ID_SWAP_EW, "Swap e/w direction", 280, 484);
-    c.push_back({IDOK, ControlKind::DefaultButton, "Save Changes", 120, 520, 110, 28});
-    c.push_back({IDCANCEL, ControlKind::Button, "Cancel", 300, 520, 110, 28});
+    label("INDI Server (host:port)", 10, 514, 170);
+    c.push_back({ID_INDI_SERVER, ControlKind::Edit, "", 185, 511, 200, 22});
+    label("INDI Mount", 10, 540, 170);
+    c.push_back({ID_INDI_MOUNT, ControlKind::Edit, "", 185, 537, 200, 22});
+    label("INDI Focuser", 10, 566, 170);
+    c.push_back({ID_INDI_FOCUSER, ControlKind::Edit, "", 185, 563, 200, 22});
+    c.push_back({ID_INDI_LIST, ControlKind::Button, "List Devices", 400, 511, 120, 26});
+    c.push_back({ID_INDI_DEVICES, ControlKind::Static, "", 10, 592, 520, 36});
+    c.push_back({IDOK, ControlKind::DefaultButton, "Save Changes", 120, 640, 110, 28});
+    c.push_back({IDCANCEL, ControlKind::Button, "Cancel", 300, 640, 110, 28});
     return c;
 }
 }
 
-TINIDialog::TINIDialog() : Dialog(RESOURCE, "Set Program Defaults", 540, 560, ini_controls())
+TINIDialog::TINIDialog() : Dialog(RESOURCE, "Set Program Defaults", 540, 680, ini_controls())
 {
+    load_indi_settings();
     for (int k = 0; k < 6; ++k) {
         const int mask = MASKS[k];
         on_click(ID_MASK_7 + k, [this, mask] { ReadNumbers(); star_mask = mask; ShowValues(); });
@@ -105,7 +119,7 @@ TINIDialog::TINIDialog() : Dialog(RESOURCE, "Set Program Defaults", 540, 560, in
             back_changed = 1;
             ShowValues();
         });
-    const std::pair<int, char> scopes[] = {{ID_LX200, 'l'}, {ID_CONTROL_BOX, 'b'}, {ID_NO_TELESCOPE, 'n'}};
+    const std::pair<int, char> scopes[] = {{ID_LX200, 'l'}, {ID_CONTROL_BOX, 'b'}, {ID_NO_TELESCOPE, 'n'}, {ID_INDI, 'i'}};
     for (const auto& [id, scope_letter] : scopes)
         on_click(id, [this, letter = scope_letter] { ReadNumbers(); telescope = letter; ShowValues(); });
     on_click(ID_COM1, [this] { ReadNumbers(); slewcom = '1'; ShowValues(); });
@@ -127,6 +141,12 @@ TINIDialog::TINIDialog() : Dialog(RESOURCE, "Set Program Defaults", 540, 560, in
     on_click(ID_SWAP_NS, [this] { ReadNumbers(); std::swap(dir::n, dir::s); ShowValues(); });
     on_click(ID_SWAP_EW, [this] { ReadNumbers(); std::swap(dir::e, dir::w); ShowValues(); });
     on_click(ID_SET_DIRECTORY, [this] { ReadNumbers(); SetDirectory(); ShowValues(); });
+    on_click(ID_INDI_LIST, [this] { ReadNumbers(); ListIndiDevices(); ShowValues(); });
+    const std::pair<int, std::string IndiSettings::*> indi_fields[] = {
+        {ID_INDI_SERVER, &IndiSettings::server}, {ID_INDI_MOUNT, &IndiSettings::mount},
+        {ID_INDI_FOCUSER, &IndiSettings::focuser}};
+    for (const auto& [id, indi_field] : indi_fields)
+        on_change(id, [this, id = id, field = indi_field] { indi_settings().*field = GetText(id); });
 }
 
 void TINIDialog::SetupWindow()
@@ -147,7 +167,7 @@ void TINIDialog::ShowValues()
             mask_index = k;
     SetCheck(ID_MASK_7 + mask_index, 1);
     SetCheck(default_back == 'r' ? ID_BACK_RED : default_back == 'l' ? ID_BACK_LIGHT : ID_BACK_DARK, 1);
-    SetCheck(telescope == 'l' ? ID_LX200 : telescope == 'b' ? ID_CONTROL_BOX : ID_NO_TELESCOPE, 1);
+    SetCheck(telescope == 'l' ? ID_LX200 : telescope == 'b' ? ID_CONTROL_BOX : telescope == 'i' ? ID_INDI : ID_NO_TELESCOPE, 1);
     SetCheck(slewcom == '1' ? ID_COM1 : ID_COM2, 1);
     SetCheck(slewdefault == 1 ? ID_TRAIN_1 : slewdefault == 2 ? ID_TRAIN_2 : ID_TRAIN_4, 1);
     SetText(ID_RATE_RA, std::to_string(slewx));
@@ -165,6 +185,20 @@ void TINIDialog::ShowValues()
     SetCheck(ID_SWAP_NS, dir::n == 's' ? 1 : 0);
     SetCheck(ID_SWAP_EW, dir::e == 'w' ? 1 : 0);
     SetText(ID_SUBDIR, auto_save_subdir);
+    const IndiSettings& indi = indi_settings();
+    SetText(ID_INDI_SERVER, indi.server);
+    SetText(ID_INDI_MOUNT, indi.mount);
+    SetText(ID_INDI_FOCUSER, indi.focuser);
+    SetText(ID_INDI_DEVICES, indi_devices_text);
+}
+
+void TINIDialog::ListIndiDevices()
+{
+    std::string error;
+    const auto names = indi_list_devices(error);
+    indi_devices_text = names.empty() ? error : "Devices:";
+    for (size_t i = 0; i < names.size(); ++i)
+        indi_devices_text += (i ? ", \"" : " \"") + names[i] + "\"";
 }
 
 void TINIDialog::ReadNumbers()
@@ -192,8 +226,12 @@ void CmINI()
         SaveINIFile(INI_FILE);
     }
     TINIDialog dialog;
-    if (dialog.Execute() == IDOK && SaveINIFile(INI_FILE) != 0)
-        messages(24);
+    if (dialog.Execute() == IDOK) {
+        if (SaveINIFile(INI_FILE) != 0 || !save_indi_settings())
+            messages(24);
+    } else {
+        load_indi_settings();   // what was typed is dropped
+    }
     if (MainFrame* frame = services().frame) {
         frame->set_telescope_button(telescope != 'n');
         frame->invalidate();

@@ -1,6 +1,8 @@
 // "Set Program Defaults": the dialog over most settings values, and the command that loads the
 // settings before it and saves them after "Save Changes".
 #pragma once
+#include <string>
+
 #include "platform/dialog.h"
 
 class TINIDialog : public Dialog {
@@ -14,6 +16,9 @@ private:
     void ShowValues();
     void ReadNumbers();
     void SetDirectory();
+    void ListIndiDevices();
+
+    std::string indi_devices_text;   // the devices the server offers, or why none
 };
 
 void CmINI();

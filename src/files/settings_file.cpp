@@ -267,7 +267,7 @@ int LoadINIFile(const std::string& path)
     if (!r.letter(c)) return 2;
     if (check(c == '1' || c == '0')) ignore_small = c == '1';
     if (!r.letter(c)) return 2;
-    if (check(c == 'l' || c == 'n' || c == 'b')) telescope = c;
+    if (check(c == 'l' || c == 'n' || c == 'b' || c == 'i')) telescope = c;
     if (!r.letter(c)) return 2;
     if (check(c == '1' || c == '0')) disable_interrupts = c == '1';
     if (!r.int16(v)) return 2;

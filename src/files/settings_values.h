@@ -16,7 +16,7 @@ extern int focus_delay;          // one second pause between focus frames
 extern int slewx, slewy;         // guide rates, pixels per second
 extern int backlashx, backlashy; // backlash 0..20
 extern int ignore_small;         // ignore drifts below one pixel
-extern char telescope;           // 'l' Meade LX200, 'b' control box, 'n' none
+extern char telescope;           // 'l' Meade LX200, 'b' control box, 'i' INDI, 'n' none
 extern int disable_interrupts;   // disable interrupts during the image download
 extern int hystx, hysty;         // hysteresis 0..20
 // The letters sent for north, south, east and west ("Swap n/s direction" and "Swap e/w

@@ -23,6 +23,7 @@
 #include "star/star_centroid.h"
 #include "store/flags.h"
 #include "store/planes.h"
+#include "telescope/indi_mount.h"
 #include "telescope/telescope_protocol.h"
 
 int fst_run = 1;
@@ -74,6 +75,8 @@ std::optional<StarPosition> training_step(const TrainingPulse& pulse, StarPositi
     slewdir = pulse.letter;
     slew_time = pulse.ms;
     drive_slew();
+    if (mount_lost())
+        return std::nullopt;
     // The gears of the axis are now engaged this way: the backlash of the next correction counts
     // from here.
     (pulse.letter == dir::n || pulse.letter == dir::s ? lastslewy : lastslewx) = pulse.letter;

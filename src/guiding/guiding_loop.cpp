@@ -24,6 +24,7 @@
 #include "star/star_centroid.h"
 #include "store/flags.h"
 #include "store/planes.h"
+#include "telescope/indi_mount.h"
 #include "telescope/telescope_protocol.h"
 
 int fst = 1;
@@ -84,7 +85,7 @@ void send_pulse(const AxisPulse& p)
     services().desktop->beep();
     slewdir = p.direction;
     slew_time = p.slew_time;
-    if (telescope == 'l')
+    if (telescope == 'l' || telescope == 'i')
         drive_slew();
     else
         interface_slew();
@@ -199,6 +200,9 @@ bool ready_to_guide()
 
 int guide_telescope(const uint16_t* fredptr)
 {
+    // A server of the mount that went away ends guiding, pulse or no pulse.
+    if (telescope == 'i' && !indi_mount_alive())
+        return give_up();
     CentreOutcome outcome;
     find_centre(x1, y1, fredptr, cur_rad, &outcome);
     if (outcome == CentreOutcome::Failed) {
@@ -233,11 +237,16 @@ int guide_telescope(const uint16_t* fredptr)
         }
     const AxisPulse ra = axis_pulse(dx, ignore_small ? 1000 : 20, dir::e, dir::w, lastslewx, backlashx, slewx, hystx);
     correct_axis(GuideAxis::RA, dx, ra, slewx);
+    // A mount that stopped answering (its message is shown) ends guiding.
+    if (mount_lost())
+        return give_up();
     if (Losmandy_pause)
         services().clock->wait_ms(70);
     const AxisPulse dec = axis_pulse(dy, ignore_small ? 1000 : 30, dir::n, dir::s, lastslewy, backlashy, slewy, hysty);
     correct_axis(GuideAxis::Dec, dy, dec, slewy);
     record_measured(fredptr, dx, dy, ra, dec);
+    if (mount_lost())
+        return give_up();
     return 0;
 }
 

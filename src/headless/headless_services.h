@@ -6,6 +6,7 @@
 #include "platform/desktop.h"
 #include "platform/dialog.h"
 #include "platform/event_pump.h"
+#include "platform/program_inbox.h"
 #include "platform/file_dialog.h"
 #include "platform/main_frame.h"
 #include "platform/message_box.h"
@@ -33,7 +34,11 @@ private:
 class HeadlessPump : public EventPump {
 public:
     explicit HeadlessPump(ScriptSession& s) : session_(s) {}
-    void drain(const std::function<void(PressKind)>& on_press) override { session_.drain(on_press); }
+    void drain(const std::function<void(PressKind)>& on_press) override
+    {
+        run_posted_work();
+        session_.drain(on_press);
+    }
     bool quitting() const override { return session_.quitting(); }
 private:
     ScriptSession& session_;

@@ -42,6 +42,8 @@ int run_headless(const LaunchOptions& options)
     }
 
     VirtualClock clock(start);
+    if (options.realtime)
+        clock.set_realtime();
     PosixFileSystem files;
     Paths paths(options.root.empty() ? Paths::default_root() : options.root, files);
     ScriptSession session(std::move(*script), clock, std::cout);

@@ -7,7 +7,8 @@ const char* launch_usage()
 {
     return "usage: skyvane [--headless] [--script FILE] [--clock \"YYYY-MM-DD HH:MM:SS\"] [--seed N]\n"
            "               [--root DIR] [--help-dir DIR] [--camera sim|usb:VVVV:PPPP]\n"
-           "               [--com1 PATH] [--com2 PATH] [--sim-config FILE] [--sim-log FILE]\n";
+           "               [--com1 PATH] [--com2 PATH] [--sim-config FILE] [--sim-log FILE]\n"
+           "               [--realtime]\n";
 }
 
 bool parse_launch_options(int argc, char** argv, LaunchOptions& options, std::string& error)
@@ -26,6 +27,8 @@ bool parse_launch_options(int argc, char** argv, LaunchOptions& options, std::st
             options.headless = true;
         } else if (arg == "--script") {
             if (!value(options.script)) return false;
+        } else if (arg == "--realtime") {
+            options.realtime = true;
         } else if (arg == "--clock") {
             if (!value(options.clock)) return false;
         } else if (arg == "--seed") {

@@ -7,6 +7,7 @@ struct LaunchOptions {
     bool headless = false;
     std::string script;          // a script to run (headless, or driving the real window)
     std::string clock;           // "YYYY-MM-DD HH:MM:SS": start of the virtual clock
+    bool realtime = false;       // the headless clock follows real time (devices outside the program)
     uint64_t seed = 1;           // the simulated sky's random seed
     std::string root;            // where the program's "c:\..." names live
     std::string help_dir;        // the help pages (index.html)

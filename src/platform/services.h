@@ -14,6 +14,7 @@ class Clipboard;
 class Printer;
 class UsbLink;
 class SerialLibrary;
+class DeviceServer;
 
 struct Services {
     Clock* clock = nullptr;
@@ -29,6 +30,7 @@ struct Services {
     Printer* printer = nullptr;
     UsbLink* usb = nullptr;             // the camera's two USB interfaces
     SerialLibrary* serial = nullptr;    // the serial ports of the mount and control box
+    DeviceServer* device_server = nullptr;   // mounts and focusers on an INDI server
 };
 
 // The services in use. Set by main() (or a test fixture) before any logic runs.

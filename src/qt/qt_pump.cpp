@@ -7,13 +7,18 @@
 #include <QMouseEvent>
 #include <QThread>
 
+#include "platform/program_inbox.h"
+
 QtEventPump::QtEventPump()
 {
     QCoreApplication::instance()->installEventFilter(this);
+    // Work posted from a device library's thread runs on the window's thread even while idle.
+    set_program_waker([] { QMetaObject::invokeMethod(QCoreApplication::instance(), [] { run_posted_work(); }, Qt::QueuedConnection); });
 }
 
 QtEventPump::~QtEventPump()
 {
+    set_program_waker({});
     if (auto* app = QCoreApplication::instance())
         app->removeEventFilter(this);
 }
@@ -40,6 +45,7 @@ void QtEventPump::drain(const std::function<void(PressKind)>& on_press)
     levels_.push_back({&on_press, QThread::currentThread()->loopLevel()});
     last_event_ = nullptr;
     last_receiver_ = nullptr;
+    run_posted_work();
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     levels_.pop_back();

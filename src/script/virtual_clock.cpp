@@ -2,17 +2,71 @@
 
 #include <cstdio>
 #include <string>
+#include <thread>
 
 std::tm VirtualClock::local_time() const
 {
-    const std::time_t t = start_ + static_cast<std::time_t>(now_ / 1000000);
+    const std::time_t t = start_ + static_cast<std::time_t>(now_us() / 1000000);
     std::tm out {};
     localtime_r(&t, &out);
     return out;
 }
 
+int64_t VirtualClock::real_us() const
+{
+    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - origin_).count();
+}
+
+void VirtualClock::set_realtime()
+{
+    origin_ = std::chrono::steady_clock::now() - std::chrono::microseconds(now_);
+    realtime_ = true;
+}
+
+int64_t VirtualClock::ticks()
+{
+    if (realtime_)
+        return real_us() / 1000;
+    now_ += QUANTUM_US;
+    return now_ / 1000;
+}
+
+int64_t VirtualClock::now_us() const
+{
+    return realtime_ ? real_us() : now_;
+}
+
+void VirtualClock::spend(int64_t ms)
+{
+    if (ms <= 0)
+        return;
+    if (realtime_)
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    else
+        now_ += ms * 1000;
+}
+
+void VirtualClock::advance_to_us(int64_t us)
+{
+    if (realtime_)
+        std::this_thread::sleep_until(origin_ + std::chrono::microseconds(us));
+    else if (us > now_)
+        now_ = us;
+}
+
 bool VirtualClock::wait(int64_t deadline, const WaitStep& step)
 {
+    if (realtime_) {
+        // Sleeps to the deadline; with a step, in slices of at most a millisecond between steps.
+        const auto end = origin_ + std::chrono::milliseconds(deadline);
+        while (ticks() < deadline) {
+            if (step && !step())
+                return false;
+            const auto slice_end = std::chrono::steady_clock::now() + std::chrono::milliseconds(1);
+            std::this_thread::sleep_until(step ? std::min(slice_end, end) : end);
+        }
+        return true;
+    }
     if (step) {
         while (ticks() < deadline)
             if (!step())

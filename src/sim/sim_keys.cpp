@@ -24,6 +24,10 @@ const std::vector<SimKey>& sim_keys()
         {"sub_steps", 1, 50},
         {"seeing_jitter", 0, 5},
         {"sky.tile_degrees", 0, 90},
+        // The star field follows an INDI mount's reported pointing at this plate scale.
+        {"sky.follow_indi", 0, 1},
+        {"sky.focal_length_mm", 1, 100000},
+        {"sky.pixel_size_um", 0.1, 100},
         {"transfer_binned_ms", 0, 60000},
         {"transfer_field_ms", 0, 60000},
         {"transfer_window_ms", 0, 60000},

@@ -8,6 +8,7 @@
 #include "files/settings_values.h"
 #include "platform/message_box.h"
 #include "platform/services.h"
+#include "indi_mount.h"
 #include "telescope_protocol.h"
 
 int set_Messier, set_CNGC, set_RAhr, set_RAmin, set_Decdeg, set_Decmin;
@@ -346,9 +347,16 @@ void CmControl()
 {
     if (mt_dialog || cb_dialog)
         return;   // one telescope window at a time: two would share the move flags
+    if (telescope == 'i' && mount_lost())
+        comfound = 0;
     if (!comfound) {
         load_settings_for_port(23);
-        if (telescope != 'b') {
+        if (telescope == 'i') {
+            load_indi_settings();
+            if (!indi_open(true))
+                return;
+            comfound = 1;
+        } else if (telescope != 'b') {
             if (!drive_check()) {
                 telescope = 'n';
                 messages(36);

@@ -3,8 +3,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <optional>
+#include <ctime>
 
 #include "commands/messages.h"
+#include "indi_focuser.h"
+#include "indi_mount.h"
+#include "sky_positions.h"
 #include "files/settings_file.h"
 #include "files/settings_values.h"
 #include "platform/clock.h"
@@ -47,6 +51,11 @@ SerialLibrary& sio()
     return services().serial ? *services().serial : none;
 }
 int64_t now_ms() { return services().clock->ticks(); }
+std::time_t now_time()
+{
+    std::tm local = services().clock->local_time();
+    return std::mktime(&local);
+}
 void wait_until(int64_t t) { services().clock->wait_until(t); }
 void wait_ms(int64_t ms) { services().clock->wait_ms(ms); }
 
@@ -71,6 +80,48 @@ std::string take(int count)
     count = std::min(count, static_cast<int>(sizeof buf));
     const int got = std::min(sio().SioGets(Port, buf, count), count);
     return got > 0 ? std::string(buf, static_cast<size_t>(got)) : std::string();
+}
+
+// The four speeds of the hand box, slowest first, as the INDI mount's rates are ordered.
+int indi_speed(const std::string& speed_command)
+{
+    if (speed_command == "#:RG#")
+        return 0;
+    if (speed_command == "#:RC#")
+        return 1;
+    if (speed_command == "#:RM#")
+        return 2;
+    return 3;
+}
+
+// A GoTo through INDI: the J2000 position precessed to the program's time; '0' as the LX200's
+// reply when the mount took it, '1' when not (its message is shown).
+char indi_move_to(SkyPosition j2000, const std::string& target)
+{
+    const SkyPosition of_date = precessed_to(j2000, julian_day(now_time()));
+    if (!indi_goto(of_date.ra_hours, of_date.dec_degrees, target)) {
+        comfound = 0;
+        return '1';
+    }
+    move_error = indi_pointing_text();
+    return '0';
+}
+
+char indi_move_to_object(char type, short number)
+{
+    if (type == 's') {
+        const auto planet = planet_position(number, julian_day(now_time()));
+        if (!planet)
+            return '1';
+        if (!indi_goto(planet->ra_hours, planet->dec_degrees, planet_name(number))) {
+            comfound = 0;
+            return '1';
+        }
+        move_error = indi_pointing_text();
+        return '0';
+    }
+    move_error = "The INDI GoTo has no catalogue of Messier and NGC objects: use Co-ordinates";
+    return '1';
 }
 
 void beep()
@@ -123,14 +174,16 @@ void reset_telescope_protocol()
     focus_direction = "#:F+#";
     tele_moving = tele_focussing = 0;
     move_error.clear();
+    reset_indi_mount();
 }
 
 void load_settings_for_port(int failure_message)
 {
-    if (LoadINIFile(INI_FILE) == 0)
-        return;
-    messages(failure_message);
-    SaveINIFile(INI_FILE);
+    if (LoadINIFile(INI_FILE) != 0) {
+        messages(failure_message);
+        SaveINIFile(INI_FILE);
+    }
+    choose_focuser();
 }
 
 int ErrorCheck(int Code)
@@ -183,9 +236,16 @@ int interface_check()
 
 void comm_check(bool training)
 {
+    // An INDI mount that failed is connected afresh.
+    if (telescope == 'i' && mount_lost())
+        comfound = 0;
     if (!comfound) {
         load_settings_for_port(20);
-        if (telescope != 'b') {
+        if (telescope == 'i') {
+            // The message names what failed; the interface choice stays for the next try.
+            load_indi_settings();
+            comfound = indi_open(true) ? 1 : 0;
+        } else if (telescope != 'b') {
             if (!drive_check()) {
                 telescope = 'n';
                 messages(36);
@@ -203,6 +263,11 @@ void comm_check(bool training)
 
 void close_drive()
 {
+    if (telescope == 'i') {
+        indi_close();
+        comfound = 0;
+        return;
+    }
     sio().SioDone(Port);
     comfound = 0;
 }
@@ -215,6 +280,11 @@ void drive_slew()
     }
     if (!comfound)
         return;
+    if (telescope == 'i') {
+        if (!indi_guide_pulse(slewdir, slew_time))
+            comfound = 0;
+        return;
+    }
     const int64_t t0 = now_ms();
     const bool known = slewdir == 'n' || slewdir == 's' || slewdir == 'e' || slewdir == 'w';
     if (known) {
@@ -299,6 +369,11 @@ void start_move()
 {
     if (!comfound)
         return;
+    if (telescope == 'i') {
+        if (!indi_start_move(move_direction.size() > 3 ? move_direction[3] : 'n', indi_speed(tele_speed)))
+            comfound = 0;
+        return;
+    }
     rx_clear();
     puts_text(tele_speed);
     rx_clear();
@@ -310,6 +385,10 @@ void stop_move()
     tele_moving = 0;
     if (!comfound)
         return;
+    if (telescope == 'i') {
+        indi_stop_move();
+        return;
+    }
     rx_clear();
     puts_text("#:Qn#");
     puts_text("#:Qs#");
@@ -321,6 +400,11 @@ void start_focus()
 {
     if (!comfound)
         return;
+    if (telescope == 'i') {
+        active_focuser().start(focus_direction == "#:F+#" ? FocusDirection::In : FocusDirection::Out,
+                               focus_speed == "#:FF#" ? FocusSpeed::Fast : FocusSpeed::Slow);
+        return;
+    }
     rx_clear();
     puts_text(focus_speed);
     rx_clear();
@@ -332,6 +416,10 @@ void stop_focus()
     tele_focussing = 0;
     if (!comfound)
         return;
+    if (telescope == 'i') {
+        active_focuser().stop();
+        return;
+    }
     rx_clear();
     puts_text("#:FQ#");
 }
@@ -341,6 +429,8 @@ char move_telescope(char type, short number)
     move_error.clear();
     if (!comfound)
         return 0;
+    if (telescope == 'i')
+        return indi_move_to_object(type, number);
     char digits[16];
     std::snprintf(digits, sizeof digits, "%04d", number);
     rx_clear();
@@ -362,6 +452,10 @@ char move_to_coord(short number, short set_RAmin, short set_Decdeg, short set_De
     move_error.clear();
     if (!comfound)
         return 0;
+    if (telescope == 'i') {
+        const double dec = set_Decdeg + (set_Decdeg < 0 ? -set_Decmin : set_Decmin) / 60.0;
+        return indi_move_to({number + set_RAmin / 60.0, dec}, "");
+    }
     rx_clear();
     const int64_t t0 = now_ms() + 1;
     const char* sign = set_Decdeg < 0 ? "-" : "+";
@@ -383,6 +477,10 @@ void GetInfo()
     move_error.clear();
     if (!comfound)
         return;
+    if (telescope == 'i') {
+        move_error = indi_pointing_text();
+        return;
+    }
     puts_text("#:LI#");
     wait_ms(200);
     read_reply(false);
