@@ -334,13 +334,14 @@ TEST_F(FilesTest, SideSettingsTravelWithTheRecordAndKeepForeignLines)
 
     std::string by_hand = "# my notes\nindi.port = 7624\nfits_standard = yes\n";
     write_bytes(SIDE_SETTINGS_FILE, {by_hand.begin(), by_hand.end()});
-    run_script("command 121\npress 1\n");   // the defaults dialog loads, then saves
+    run_script("command 121\npress 1\n");   // the defaults dialog loads, then saves its own keys
     EXPECT_TRUE(side_settings().get_bool("fits_standard", false));
-    EXPECT_EQ(bytes_as_text(SIDE_SETTINGS_FILE), by_hand);
+    const std::string indi_keys = "indi_server = localhost:7624\nindi_mount = \nindi_focuser = \n";
+    EXPECT_EQ(bytes_as_text(SIDE_SETTINGS_FILE), by_hand + indi_keys);
 
     side_settings().set_bool("fits_standard", false);
     ASSERT_EQ(SaveINIFile(), 0);
-    EXPECT_EQ(bytes_as_text(SIDE_SETTINGS_FILE), "# my notes\nindi.port = 7624\nfits_standard = 0\n");
+    EXPECT_EQ(bytes_as_text(SIDE_SETTINGS_FILE), "# my notes\nindi.port = 7624\nfits_standard = 0\n" + indi_keys);
 
     // A record rewritten for a bad field keeps the side file's lines too.
     by_hand = "fits_standard = 1\nunknown = kept\n";
