@@ -86,6 +86,10 @@ TEST_F(IndiLink, SendsReachTheDeviceAndItsAnswerComesBack)
         return link_.number(IndiServerProcess::MOUNT, "EQUATORIAL_EOD_COORD", "DEC").has_value();
     }));
     EXPECT_EQ(link_.switch_on(IndiServerProcess::MOUNT, "CONNECTION", "CONNECT"), true);
+    // The driver defines its properties one after the other: the guide property may come later.
+    ASSERT_TRUE(take_reports_until([&] {
+        return !link_.elements(IndiServerProcess::MOUNT, "TELESCOPE_TIMED_GUIDE_NS").empty();
+    }));
     EXPECT_EQ(link_.elements(IndiServerProcess::MOUNT, "TELESCOPE_TIMED_GUIDE_NS"),
               (std::vector<std::string>{"TIMED_GUIDE_N", "TIMED_GUIDE_S"}));
 }
