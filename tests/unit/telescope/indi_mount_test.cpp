@@ -144,6 +144,8 @@ TEST_F(IndiMountTest, TheFocuserMovesInAndOutAndReportsItsPosition)
         clock_->wait_until(clock_->ticks() + 5000, [&] { return focuser.position() != steps; });
         return focuser.position();
     };
+    // The driver may report its position a moment after the connection.
+    clock_->wait_until(clock_->ticks() + 5000, [&] { return !focuser.position(); });
     const std::optional<int> start = focuser.position();
     ASSERT_TRUE(start);
     ASSERT_TRUE(focuser.start(FocusDirection::Out, FocusSpeed::Slow));
