@@ -1,10 +1,12 @@
-// The loader of File > Open (raw QV Files and, by their length, the program's FITS files) on any
-// file: it loads or refuses. A raw file it loads is saved back byte for byte.
+// The loader of File > Open (raw QV Files, by their length the program's FITS files, and the
+// standard FITS files of other programs) on any file: it loads or refuses. A raw file it loads is
+// saved back byte for byte.
 #include <algorithm>
 #include <cstring>
 
 #include "files/fits_file.h"
 #include "files/raw_file.h"
+#include "files/standard_fits_reader.h"
 #include "file_mutator.h"
 #include "fuzz_program.h"
 #include "platform/posix/posix_file_system.h"
@@ -18,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     program->write_file("c:\\in\\image", data, size);
     const bool loaded = load_zr_file("image", program->native("c:\\in\\image"));
     const bool raw = size == QV_BINNED_LENGTH || size == QV_FULL_LENGTH;
-    FUZZ_CHECK(!loaded || raw || size == FITS_BINNED_LENGTH || size == FITS_FULL_LENGTH);
+    FUZZ_CHECK(!loaded || raw || size == FITS_BINNED_LENGTH || size == FITS_FULL_LENGTH || looks_like_fits(data, size));
     FUZZ_CHECK(!raw || loaded);
     if (loaded && raw) {
         FUZZ_CHECK(static_cast<size_t>(width1) * height1 * 2 == size);
