@@ -21,7 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const bool loaded = load_zr_file("image", program->native("c:\\in\\image"));
     const bool raw = size == QV_BINNED_LENGTH || size == QV_FULL_LENGTH;
     FUZZ_CHECK(!loaded || raw || size == FITS_BINNED_LENGTH || size == FITS_FULL_LENGTH || looks_like_fits(data, size));
-    FUZZ_CHECK(!raw || loaded);
+    // A file of a raw length that begins as a FITS file does is read as FITS (and may be refused).
+    FUZZ_CHECK(!raw || loaded || looks_like_fits(data, size));
     if (loaded && raw) {
         FUZZ_CHECK(static_cast<size_t>(width1) * height1 * 2 == size);
         SaveZRFile("c:\\out\\image");
