@@ -6,6 +6,7 @@
 #include "platform/dialog.h"
 #include "platform/event_pump.h"
 #include "platform/paths.h"
+#include "platform/program_inbox.h"
 #include "platform/services.h"
 
 namespace {
@@ -167,11 +168,25 @@ void ScriptSession::wait(int64_t ms)
         const int64_t due = start_us_ + script_.scheduled[next_scheduled_].ms * 1000;
         if (due > target)
             break;
-        clock_.advance_to_us(due);
+        pass_to_us(due);
         deliver_due(nullptr);
         idle();
     }
-    clock_.advance_to_us(target);
+    pass_to_us(target);
+}
+
+// In real time the work posted by a device's thread (a server's answers, a held move's beat) runs
+// while the time passes, as it would in the window's idle loop.
+void ScriptSession::pass_to_us(int64_t us)
+{
+    if (clock_.realtime())
+        for (int64_t slice = clock_.now_us() + 10000; slice < us; slice = clock_.now_us() + 10000) {
+            clock_.advance_to_us(slice);
+            run_posted_work();
+        }
+    clock_.advance_to_us(us);
+    if (clock_.realtime())
+        run_posted_work();
 }
 
 // Nothing in the script can end a loop once no `at` line is left: the unscheduled lines wait for

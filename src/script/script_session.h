@@ -100,6 +100,7 @@ private:
     void apply(const ScriptAction& action);
     void apply_to_dialog(const ScriptAction& action);
     void error(int line, const std::string& why);
+    void pass_to_us(int64_t us);
     void idle();
     bool stranded_in_loop() const;
     void close_modeless_windows();

@@ -27,14 +27,6 @@ constexpr const char* POINTING = "EQUATORIAL_EOD_COORD";
 
 DeviceServer* server() { return services().device_server; }
 
-bool fail(const std::string& text)
-{
-    last_error = text;
-    lost = true;
-    messages(50, text);
-    return false;
-}
-
 std::string quoted(const std::string& name) { return "\"" + name + "\""; }
 
 bool wait_for(const std::function<bool()>& done, int64_t ms, bool* gone = nullptr)
@@ -42,21 +34,11 @@ bool wait_for(const std::function<bool()>& done, int64_t ms, bool* gone = nullpt
     return indi_wait_for(done, ms, gone);
 }
 
-bool server_gone()
-{
-    return fail("The INDI server at " + settings.server + " stopped answering");
-}
-
-bool no_answer(const std::string& device, const std::string& property)
-{
-    return fail("The INDI device " + quoted(device) + " did not answer " + property + " within " +
-                std::to_string(INDI_ANSWER_WAIT_MS / 1000) + " s");
-}
 
 bool mount_ready()
 {
     if (settings.mount.empty() || !server() || !server()->connected())
-        return fail("The INDI mount is not connected (" + settings.server + ")");
+        return indi_fail("The INDI mount is not connected (" + settings.server + ")");
     return true;
 }
 
@@ -66,7 +48,7 @@ bool send_and_settle(const std::string& device, const std::string& property,
 {
     const uint64_t before = server()->reports(device, property);
     if (!send())
-        return server_gone();
+        return indi_server_gone();
     bool gone = false;
     const bool answered = wait_for(
         [&] {
@@ -75,11 +57,11 @@ bool send_and_settle(const std::string& device, const std::string& property,
         },
         busy_ms + INDI_ANSWER_WAIT_MS, &gone);
     if (gone)
-        return server_gone();
+        return indi_server_gone();
     if (!answered)
-        return no_answer(device, property);
+        return indi_no_answer(device, property);
     if (server()->state(device, property) == PropertyState::Alert)
-        return fail("The INDI device " + quoted(device) + " refused " + property);
+        return indi_fail("The INDI device " + quoted(device) + " refused " + property);
     return true;
 }
 
@@ -111,11 +93,11 @@ bool motion_pulse(char letter, int ms)
 {
     const char* property = is_ns(letter) ? NS_MOTION : WE_MOTION;
     if (!set_slew_rate(0) || !server()->send_switches(settings.mount, property, motion_of(letter, true)))
-        return server_gone();
+        return indi_server_gone();
     bool gone = false;
     wait_for([] { return false; }, ms, &gone);
     if (gone)
-        return server_gone();
+        return indi_server_gone();
     return send_and_settle(settings.mount, property,
                            [&] { return server()->send_switches(settings.mount, property, motion_of(letter, false)); },
                            0);
@@ -128,11 +110,11 @@ bool open_device(const std::string& device, const std::string& property)
     bool gone = false;
     if (!wait_for(offered, INDI_DEVICE_WAIT_MS, &gone)) {
         if (gone)
-            return server_gone();
+            return indi_server_gone();
         std::string names;
         for (const auto& name : server()->devices())
             names += (names.empty() ? "" : ", ") + quoted(name);
-        return fail("The INDI server at " + settings.server + " has no device " + quoted(device) +
+        return indi_fail("The INDI server at " + settings.server + " has no device " + quoted(device) +
                     (names.empty() ? "" : " (it offers " + names + ")"));
     }
     if (server()->switch_on(device, "CONNECTION", "CONNECT") != true)
@@ -142,8 +124,8 @@ bool open_device(const std::string& device, const std::string& property)
                server()->state(device, property) != PropertyState::Missing;
     };
     if (!wait_for(ready, INDI_DEVICE_WAIT_MS, &gone))
-        return gone ? server_gone()
-                    : fail("The INDI device " + quoted(device) + " did not connect (no " + property + ")");
+        return gone ? indi_server_gone()
+                    : indi_fail("The INDI device " + quoted(device) + " did not connect (no " + property + ")");
     return true;
 }
 
@@ -152,15 +134,34 @@ bool connect_server()
     std::string host, error;
     int port = 0;
     if (!split_server(settings.server, host, port))
-        return fail("The INDI server address " + quoted(settings.server) + " is not host:port");
+        return indi_fail("The INDI server address " + quoted(settings.server) + " is not host:port");
     if (!server())
-        return fail("INDI is not available in this program");
+        return indi_fail("INDI is not available in this program");
     if (server()->connected())
         return true;
     if (!server()->connect(host, port, error))
-        return fail(error);
+        return indi_fail(error);
     return true;
 }
+}
+
+bool indi_fail(const std::string& text)
+{
+    last_error = text;
+    lost = true;
+    messages(50, text);
+    return false;
+}
+
+bool indi_server_gone()
+{
+    return indi_fail("The INDI server at " + settings.server + " stopped answering");
+}
+
+bool indi_no_answer(const std::string& device, const std::string& property)
+{
+    return indi_fail("The INDI device " + quoted(device) + " did not answer " + property + " within " +
+                     std::to_string(INDI_ANSWER_WAIT_MS / 1000) + " s");
 }
 
 bool indi_open(bool need_mount)
@@ -170,7 +171,7 @@ bool indi_open(bool need_mount)
     if (!connect_server())
         return false;
     if (need_mount && settings.mount.empty())
-        return fail("No INDI mount is named in Set Program Defaults");
+        return indi_fail("No INDI mount is named in Set Program Defaults");
     if (!settings.mount.empty() && !open_device(settings.mount, POINTING))
         return false;
     if (!settings.focuser.empty() && !open_device(settings.focuser, "FOCUS_MOTION"))
@@ -216,7 +217,7 @@ bool indi_start_move(char letter, int speed)
         return false;
     if (!set_slew_rate(speed) ||
         !server()->send_switches(settings.mount, is_ns(letter) ? NS_MOTION : WE_MOTION, motion_of(letter, true)))
-        return server_gone();
+        return indi_server_gone();
     return true;
 }
 
@@ -236,15 +237,15 @@ bool indi_goto(double ra_hours, double dec_degrees, const std::string& target)
     for (const auto& name : server()->elements(settings.mount, "ON_COORD_SET"))
         action.push_back({name, name == "TRACK"});
     if (!action.empty() && !server()->send_switches(settings.mount, "ON_COORD_SET", action))
-        return server_gone();
+        return indi_server_gone();
     const uint64_t before = server()->reports(settings.mount, POINTING);
     if (!server()->send_numbers(settings.mount, POINTING, {{"RA", ra_hours}, {"DEC", dec_degrees}}))
-        return server_gone();
+        return indi_server_gone();
     bool gone = false;
     if (!wait_for([&] { return server()->reports(settings.mount, POINTING) > before; }, INDI_ANSWER_WAIT_MS, &gone))
-        return gone ? server_gone() : no_answer(settings.mount, POINTING);
+        return gone ? indi_server_gone() : indi_no_answer(settings.mount, POINTING);
     if (server()->state(settings.mount, POINTING) == PropertyState::Alert)
-        return fail("The INDI device " + quoted(settings.mount) + " refused " + POINTING);
+        return indi_fail("The INDI device " + quoted(settings.mount) + " refused " + POINTING);
     goto_target = target;
     return true;
 }
@@ -290,9 +291,9 @@ bool indi_mount_alive()
     if (lost)
         return false;
     if (!server())
-        return fail("INDI is not available in this program");
+        return indi_fail("INDI is not available in this program");
     run_posted_work();
-    return server()->connected() || server_gone();
+    return server()->connected() || indi_server_gone();
 }
 
 const std::string& indi_error() { return last_error; }

@@ -38,6 +38,12 @@ std::string indi_pointing_text();
 // The mount's guide rate in multiples of the sidereal rate (RA, Dec); nothing when not reported.
 std::optional<std::pair<double, double>> indi_guide_rate();
 
+// A failure: shows TEXT, keeps it as the last error and counts the mount lost. Always false.
+bool indi_fail(const std::string& text);
+// The failures of a server that went away and of a property that did not answer in time.
+bool indi_server_gone();
+bool indi_no_answer(const std::string& device, const std::string& property);
+
 // The last failure's text (also shown as a message).
 const std::string& indi_error();
 void reset_indi_mount();

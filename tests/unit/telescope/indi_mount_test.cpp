@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <map>
 
 #include "files/settings_file.h"
@@ -14,6 +15,7 @@
 #include "support/fixture.h"
 #include "support/indi_server.h"
 #include "telescope/focuser.h"
+#include "telescope/indi_focuser.h"
 #include "telescope/indi_mount.h"
 #include "telescope/sky_positions.h"
 #include "telescope/telescope_protocol.h"
@@ -135,25 +137,49 @@ TEST_F(IndiMountTest, ManualMovesAtEachSpeedMoveTheSimulatorAndStopOnRelease)
     }
 }
 
-TEST_F(IndiMountTest, TheFocuserMovesInAndOutAndReportsItsPosition)
+TEST_F(IndiMountTest, AHeldFocuserMoveGoesOnUntilReleasedAtEitherSpeed)
 {
     comm_check(false);   // the settings name the focuser: it takes the place of the LX200's
     ASSERT_EQ(comfound, 1) << transcript();
     Focuser& focuser = active_focuser();
-    const auto wait_position = [&](int steps) {
-        clock_->wait_until(clock_->ticks() + 5000, [&] { return focuser.position() != steps; });
-        return focuser.position();
-    };
     // The driver may report its position a moment after the connection.
     clock_->wait_until(clock_->ticks() + 5000, [&] { return !focuser.position(); });
-    const std::optional<int> start = focuser.position();
-    ASSERT_TRUE(start);
-    ASSERT_TRUE(focuser.start(FocusDirection::Out, FocusSpeed::Slow));
-    focuser.stop();
-    EXPECT_EQ(wait_position(*start + 100), *start + 100);
-    ASSERT_TRUE(focuser.start(FocusDirection::In, FocusSpeed::Fast));
-    focuser.stop();
-    EXPECT_EQ(wait_position(*start - 900), *start - 900);
+    ASSERT_TRUE(focuser.position());
+    // Holds the button for MS and returns how far the focuser went; the simulator answers each
+    // step at once, so after the release it goes on by the step under way at most.
+    const auto hold = [&](FocusDirection direction, FocusSpeed speed, int ms) {
+        const int step = FOCUS_STEPS_PER_BEAT[speed == FocusSpeed::Fast ? 0 : 1];
+        const int before = *focuser.position();
+        EXPECT_TRUE(focuser.start(direction, speed));
+        pass_ms(ms);
+        focuser.stop();
+        const int released = *focuser.position();
+        pass_ms(500);
+        const int after = *focuser.position();
+        pass_ms(500);
+        EXPECT_LE(std::abs(after - released), step) << "went on after the release";
+        EXPECT_EQ(*focuser.position(), after) << "still moving a second after the release";
+        return after - before;
+    };
+    struct Hold {
+        FocusSpeed speed;
+        int steps_per_second;
+    };
+    std::map<FocusSpeed, int> long_hold;
+    for (const Hold h : {Hold{FocusSpeed::Slow, 100}, Hold{FocusSpeed::Fast, 1000}}) {
+        SCOPED_TRACE(h.steps_per_second);
+        const int brief = std::abs(hold(FocusDirection::In, h.speed, 300));
+        const int longer = std::abs(hold(FocusDirection::In, h.speed, 1500));
+        EXPECT_GT(longer, brief * 2);
+        EXPECT_NEAR(longer, h.steps_per_second * 1.5, h.steps_per_second * 0.5);
+        long_hold[h.speed] = longer;
+    }
+    std::printf("focuser held 1.5 s: %d steps slow, %d fast\n", long_hold[FocusSpeed::Slow], long_hold[FocusSpeed::Fast]);
+    EXPECT_GT(long_hold[FocusSpeed::Fast], 5 * long_hold[FocusSpeed::Slow]);
+    // Out goes the other way.
+    const int in = hold(FocusDirection::In, FocusSpeed::Fast, 300);
+    const int out = hold(FocusDirection::Out, FocusSpeed::Fast, 300);
+    EXPECT_LT(in * out, 0);
 }
 }
 
