@@ -307,7 +307,7 @@ AutofocusResult run_autofocus(const std::function<void()>& show)
     AutofocusResult r;
     if (!active_focuser().connect()) {
         r.end = AutofocusEnd::NoFocuser;
-        r.message = "Autofocus needs a focuser: choose the LX200 telescope in the program defaults";
+        r.message = "Autofocus needs a focuser: choose the LX200 telescope or name an INDI focuser in the program defaults";
         return r;
     }
     if (!camera_ready()) {

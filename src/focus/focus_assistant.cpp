@@ -185,7 +185,7 @@ void TFocusAssistant::Nudge(bool in, bool fast)
     if (long_operation_running())
         return;
     if (!active_focuser().connect()) {
-        SetText(TEXT_PROGRESS, "No focuser: choose the LX200 telescope in the program defaults");
+        SetText(TEXT_PROGRESS, "No focuser: choose the LX200 telescope or name an INDI focuser in the program defaults");
         return;
     }
     const FocusDirection direction = in ? FocusDirection::In : FocusDirection::Out;

@@ -8,9 +8,11 @@ namespace {
 class Lx200Focuser : public Focuser {
 public:
     // The port opens as for any telescope command; the LX200 mount carries the focuser, the
-    // control box has none.
+    // control box and an INDI mount have none.
     bool connect() override
     {
+        if (telescope == 'i')
+            return false;
         if (!comfound)
             comm_check();
         return comfound != 0 && telescope != 'b';
@@ -35,6 +37,11 @@ Focuser* in_use = nullptr;
 Focuser& active_focuser()
 {
     return in_use ? *in_use : lx200_focuser;
+}
+
+bool other_focuser_in_use()
+{
+    return in_use != nullptr;
 }
 
 void use_focuser(Focuser* focuser)

@@ -21,5 +21,7 @@ public:
 
 // The focuser in use; the LX200 port's unless another was set.
 Focuser& active_focuser();
+// True when another focuser than the LX200 port's is in use.
+bool other_focuser_in_use();
 // Sets the focuser in use (nullptr: the LX200 port's again). The caller keeps it alive.
 void use_focuser(Focuser* focuser);

@@ -396,13 +396,18 @@ void stop_move()
     puts_text("#:Qw#");
 }
 
+// A focuser on INDI serves any mount interface; an INDI mount has no other.
 void start_focus()
 {
+    if (other_focuser_in_use()) {
+        active_focuser().start(focus_direction == "#:F+#" ? FocusDirection::In : FocusDirection::Out,
+                               focus_speed == "#:FF#" ? FocusSpeed::Fast : FocusSpeed::Slow);
+        return;
+    }
     if (!comfound)
         return;
     if (telescope == 'i') {
-        active_focuser().start(focus_direction == "#:F+#" ? FocusDirection::In : FocusDirection::Out,
-                               focus_speed == "#:FF#" ? FocusSpeed::Fast : FocusSpeed::Slow);
+        messages(50, "No INDI focuser is named in Set Program Defaults");
         return;
     }
     rx_clear();
@@ -414,12 +419,12 @@ void start_focus()
 void stop_focus()
 {
     tele_focussing = 0;
-    if (!comfound)
-        return;
-    if (telescope == 'i') {
+    if (other_focuser_in_use()) {
         active_focuser().stop();
         return;
     }
+    if (!comfound || telescope == 'i')
+        return;
     rx_clear();
     puts_text("#:FQ#");
 }

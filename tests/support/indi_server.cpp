@@ -9,6 +9,9 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <dirent.h>
+#include <fstream>
+#include <sstream>
 #include <cstdlib>
 #include <thread>
 
@@ -94,4 +97,37 @@ void IndiServerProcess::stop()
     // Drivers left behind by a server that ended before them.
     ::kill(-pid_, SIGKILL);
     pid_ = -1;
+}
+
+bool IndiServerProcess::signal_driver(const std::string& driver, int signal)
+{
+    if (pid_ <= 0)
+        return false;
+    DIR* processes = opendir("/proc");
+    if (!processes)
+        return false;
+    int found = -1;
+    while (const dirent* entry = readdir(processes)) {
+        const int pid = std::atoi(entry->d_name);
+        if (pid <= 0)
+            continue;
+        // The parent is the fourth field of stat, after the name in parentheses.
+        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+        std::string line;
+        std::getline(stat, line);
+        const size_t name_end = line.rfind(')');
+        if (name_end == std::string::npos)
+            continue;
+        std::istringstream rest(line.substr(name_end + 1));
+        char state = 0;
+        int parent = 0;
+        rest >> state >> parent;
+        std::ifstream cmdline("/proc/" + std::to_string(pid) + "/cmdline");
+        std::string program;
+        std::getline(cmdline, program, '\0');
+        if (parent == pid_ && program == driver)
+            found = pid;
+    }
+    closedir(processes);
+    return found > 0 && ::kill(found, signal) == 0;
 }

@@ -16,6 +16,9 @@ public:
     // Ends the server and its drivers at once (SIGKILL: as a crash or a pulled cable would).
     void kill_now();
     void stop();
+    // Sends SIGNAL to the server's driver DRIVER (its program name) alone, the server staying up
+    // (SIGSTOP: a driver that hangs). False when the server has no such driver.
+    bool signal_driver(const std::string& driver, int signal);
     int port() const { return port_; }
     std::string address() const { return "127.0.0.1:" + std::to_string(port_); }
 

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cmath>
 #include <csignal>
+#include <cstdio>
 #include <thread>
 
 #include "camera/zr_readout.h"
@@ -86,6 +87,62 @@ TEST_F(GuidingIndiTest, AServerKilledMidGuidingEndsGuidingWithAMessage)
     ASSERT_TRUE(server_.start(error)) << error;
     side_settings().set_string("indi_server", server_.address());
     ASSERT_TRUE(save_side_settings());
+    comm_check(false);
+    ASSERT_EQ(comfound, 1) << transcript();
+    slewdir = 'n';
+    slew_time = 200;
+    drive_slew();
+    EXPECT_EQ(comfound, 1) << indi_error();
+    EXPECT_FALSE(mount_lost());
+}
+
+TEST_F(GuidingIndiTest, AMountDriverThatHangsMidGuidingEndsGuidingWithAMessageNamingItsProperty)
+{
+    // A drift that needs a correction on every frame, so a pulse soon meets the stopped driver.
+    start(STILL_SKY + "seeing_fwhm = 3\nmount.drift_x = 0.5\n");
+    clock_->set_realtime();
+    std::string error;
+    ASSERT_TRUE(server_.start(error)) << error;
+    telescope = 'i';
+    star_mask = 8;
+    exp_range = 's';
+    exp_value = 1;
+    slewx = slewy = 2;
+    save_settings();
+    side_settings().set_string("indi_server", server_.address());
+    side_settings().set_string("indi_mount", IndiServerProcess::MOUNT);
+    ASSERT_TRUE(save_side_settings());
+    picture_and_pick();
+
+    on_session_ = [this](Services& s) {
+        timed_ = std::make_unique<TimedBoxes>(*s.boxes, boxes_seen_);
+        s.boxes = timed_.get();
+    };
+    RealTime::time_point stopped;
+    bool driver_stopped = false;
+    std::thread stopper([&] {
+        std::this_thread::sleep_for(std::chrono::seconds(4));
+        stopped = RealTime::now();
+        driver_stopped = server_.signal_driver("indi_simulator_telescope", SIGSTOP);
+    });
+    run_script("at 60000 key\ncommand CmStartGuide");
+    stopper.join();
+    ASSERT_TRUE(driver_stopped);
+    ASSERT_GE(boxes_seen_.size(), 2u) << transcript();
+    const auto& [hung, when] = boxes_seen_[boxes_seen_.size() - 2];
+    const std::string named = "The INDI device \"" + std::string(IndiServerProcess::MOUNT) + "\" did not answer TELESCOPE_TIMED_GUIDE_";
+    EXPECT_EQ(hung.substr(0, named.size()), named) << hung;
+    EXPECT_EQ(hung.substr(hung.size() - 11), " within 3 s") << hung;
+    const auto after_ms = std::chrono::duration_cast<std::chrono::milliseconds>(when - stopped).count();
+    std::printf("hung driver named %lld ms after it stopped\n", static_cast<long long>(after_ms));
+    // The answer waited for (3 s) after the next pulse, which follows within a frame or two.
+    EXPECT_LT(after_ms, 6000);
+    EXPECT_EQ(boxes_seen_.back().first, "Guiding Terminated");
+    EXPECT_EQ(guiding, 0);
+    EXPECT_EQ(comfound, 0);
+
+    // The driver going on again: the next command connects and pulses, without a new start.
+    ASSERT_TRUE(server_.signal_driver("indi_simulator_telescope", SIGCONT));
     comm_check(false);
     ASSERT_EQ(comfound, 1) << transcript();
     slewdir = 'n';

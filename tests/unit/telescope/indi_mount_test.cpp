@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <csignal>
 #include <cstdio>
+#include <functional>
 #include <map>
 
 #include "files/settings_file.h"
@@ -176,10 +178,18 @@ TEST_F(IndiMountTest, AHeldFocuserMoveGoesOnUntilReleasedAtEitherSpeed)
     }
     std::printf("focuser held 1.5 s: %d steps slow, %d fast\n", long_hold[FocusSpeed::Slow], long_hold[FocusSpeed::Fast]);
     EXPECT_GT(long_hold[FocusSpeed::Fast], 5 * long_hold[FocusSpeed::Slow]);
-    // Out goes the other way.
+    // Out goes the other way; the dialog's arrow (start_focus, stop_focus) holds it as well.
     const int in = hold(FocusDirection::In, FocusSpeed::Fast, 300);
-    const int out = hold(FocusDirection::Out, FocusSpeed::Fast, 300);
+    const int before = *focuser.position();
+    focus_speed = "#:FF#";
+    focus_direction = "#:F-#";
+    start_focus();
+    pass_ms(300);
+    stop_focus();
+    pass_ms(500);
+    const int out = *focuser.position() - before;
     EXPECT_LT(in * out, 0);
+    EXPECT_NEAR(std::abs(out), std::abs(in), 2 * FOCUS_STEPS_PER_BEAT[0]);
 }
 }
 
@@ -251,5 +261,76 @@ TEST_F(IndiMountTest, NoServerOrAMissingDeviceIsNamedAndTheMountStaysClosed)
             quoted += ch == '"' ? std::string("\\\"") : std::string(1, ch);
         EXPECT_NE(transcript().find("message \"Skyvane\" \"" + quoted + "\""), std::string::npos) << transcript();
     }
+}
+}
+
+namespace {
+// The transcript's line of the message box with TEXT.
+std::string message_line(const std::string& text)
+{
+    std::string quoted;
+    for (char ch : text)
+        quoted += ch == '"' ? std::string("\\\"") : std::string(1, ch);
+    return "message \"Skyvane\" \"" + quoted + "\"";
+}
+
+TEST_F(IndiMountTest, ADriverThatHangsIsNamedWithItsPropertyAndTheNextCommandWorksAgain)
+{
+    comm_check(false);
+    ASSERT_EQ(comfound, 1) << transcript();
+    Focuser& focuser = active_focuser();
+    clock_->wait_until(clock_->ticks() + 5000, [&] { return !focuser.position(); });
+    ASSERT_TRUE(focuser.position());
+    const std::string mount_driver = "indi_simulator_telescope", focuser_driver = "indi_simulator_focus";
+    // Each action meets its driver stopped (the server answering still): a pulse, a GoTo and a
+    // held focuser move.
+    struct Case {
+        std::string driver, device, property;
+        std::function<void()> act;
+    } cases[] = {
+        {mount_driver, MOUNT, "TELESCOPE_TIMED_GUIDE_NS", [] { slewdir = 'n'; slew_time = 500; drive_slew(); }},
+        {mount_driver, MOUNT, "EQUATORIAL_EOD_COORD", [] { move_to_coord(5, 35, 22, 1); }},
+        {focuser_driver, IndiServerProcess::FOCUSER, "REL_FOCUS_POSITION",
+         [&] { ASSERT_TRUE(focuser.start(FocusDirection::Out, FocusSpeed::Fast)); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.property);
+        comm_check(false);   // connected afresh after the case before
+        ASSERT_EQ(comfound, 1) << transcript();
+        const int focuser_before = *focuser.position();
+        ASSERT_TRUE(server_.signal_driver(c.driver, SIGSTOP));
+        out_.str("");
+        const int64_t start = clock_->ticks();
+        c.act();
+        const std::string expected =
+            message_line("The INDI device \"" + c.device + "\" did not answer " + c.property + " within 3 s");
+        clock_->wait_until(start + 6000, [&] {
+            run_posted_work();
+            return transcript().find(expected) == std::string::npos;
+        });
+        const int64_t took = clock_->ticks() - start;
+        EXPECT_NE(transcript().find(expected), std::string::npos) << transcript();
+        EXPECT_GE(took, 3000);
+        EXPECT_LT(took, 5000);
+        // Guiding and training end on it; the next command connects afresh.
+        EXPECT_TRUE(mount_lost());
+        if (c.driver == mount_driver) {
+            EXPECT_EQ(comfound, 0);
+        }
+
+        // Going on, the driver answers what it was sent, and nothing more follows: the held move
+        // sent no step after the one unanswered.
+        ASSERT_TRUE(server_.signal_driver(c.driver, SIGCONT));
+        pass_ms(1500);
+        EXPECT_LE(std::abs(*focuser.position() - focuser_before), FOCUS_STEPS_PER_BEAT[0]);
+    }
+    // The next command connects again and pulses.
+    comm_check(false);
+    ASSERT_EQ(comfound, 1) << transcript();
+    slewdir = 's';
+    slew_time = 200;
+    drive_slew();
+    EXPECT_EQ(comfound, 1) << indi_error();
+    EXPECT_FALSE(mount_lost());
 }
 }

@@ -6,6 +6,7 @@
 #include "commands/commands.h"
 #include "commands/messages.h"
 #include "files/settings_values.h"
+#include "telescope/focuser.h"
 #include "telescope/telescope_protocol.h"
 #include "platform/file_system.h"
 #include "platform/services.h"
@@ -203,6 +204,21 @@ TEST_F(ProtocolTest, ManualMoveAndFocusCommands)
     stop_focus();
     EXPECT_EQ(serial->written(), "#:FQ#");
     EXPECT_EQ(tele_focussing, 0);
+}
+
+// An INDI mount carries no LX200 focuser: without an INDI focuser named the arrows say so and
+// send nothing (they once went round between the two focusers until the stack ran out).
+TEST_F(ProtocolTest, FocusArrowsOfAnIndiMountWithoutAFocuserSayWhatIsMissing)
+{
+    telescope = 'i';
+    comfound = 1;
+    start_focus();
+    stop_focus();
+    EXPECT_EQ(serial->written(), "");
+    EXPECT_NE(transcript().find("message \"Skyvane\" \"No INDI focuser is named in Set Program Defaults\""),
+              std::string::npos)
+        << transcript();
+    EXPECT_FALSE(active_focuser().connect());
 }
 
 TEST_F(ProtocolTest, OpenSequences)
