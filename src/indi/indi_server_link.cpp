@@ -5,13 +5,17 @@
 #include <indipropertynumber.h>
 #include <indipropertyswitch.h>
 
+#include "platform/event_pump.h"
 #include "platform/program_inbox.h"
+#include "platform/services.h"
 
 #include <dirent.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
+#include <chrono>
 #include <cstdlib>
+#include <future>
 
 namespace {
 PropertyState state_of(IPState s)
@@ -68,6 +72,18 @@ void send_without_delay(int port)
         }
     }
     closedir(fds);
+}
+
+// The library's connect waits up to its time-out for a host that does not answer. It runs on a
+// thread of its own meanwhile, and the program's thread keeps taking its events (a press there is
+// no stop request), so the window stays alive; the program's clock is not read.
+bool connect_while_pumping(INDI::BaseClient& client)
+{
+    auto reached = std::async(std::launch::async, [&client] { return client.connectServer(); });
+    while (reached.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready)
+        if (EventPump* pump = services().pump)
+            pump->drain([](PressKind) {});
+    return reached.get();
 }
 
 void apply(IndiServerLink::Table& table, IndiServerLink::Report& r)
@@ -131,15 +147,28 @@ IndiServerLink::~IndiServerLink()
 
 bool IndiServerLink::connect(const std::string& host, int port, std::string& error)
 {
+    const std::string address = host + ":" + std::to_string(port);
+    if (connecting_) {
+        error = "The INDI server at " + address + " is being connected already";
+        return false;
+    }
     disconnect();
     *table_ = Table{};
     table_->session = ++session_;
     client_ = std::make_unique<Client>(table_, session_);
     client_->setServer(host.c_str(), static_cast<unsigned>(port));
     client_->setConnectionTimeout(2, 0);
-    if (!client_->connectServer()) {
+    connecting_ = true;
+    dropped_while_connecting_ = false;
+    const bool reached = connect_while_pumping(*client_);
+    connecting_ = false;
+    if (reached && dropped_while_connecting_)
+        client_->disconnectServer();
+    if (!reached || dropped_while_connecting_) {
         client_.reset();
-        error = "No INDI server answers at " + host + ":" + std::to_string(port);
+        table_->session = 0;
+        error = reached ? "The INDI server at " + address + " was let go while connecting"
+                        : "No INDI server answers at " + address;
         return false;
     }
     send_without_delay(port);
@@ -149,6 +178,11 @@ bool IndiServerLink::connect(const std::string& host, int port, std::string& err
 
 void IndiServerLink::disconnect()
 {
+    // A disconnect from a command that ran while connecting waits for the library's connect.
+    if (connecting_) {
+        dropped_while_connecting_ = true;
+        return;
+    }
     if (client_) {
         client_->disconnectServer();
         client_.reset();

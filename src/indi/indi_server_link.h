@@ -1,6 +1,7 @@
 // The device server on libindi's client (INDI::BaseClient): every report the library's thread
 // receives is copied and handed to the program's thread through the program's inbox; the property
-// table the program reads is kept on the program's thread only.
+// table the program reads is kept on the program's thread only. The connect keeps the program's
+// events flowing while the library waits for the server.
 #pragma once
 #include <map>
 #include <memory>
@@ -65,4 +66,6 @@ private:
     std::shared_ptr<Table> table_;
     std::unique_ptr<Client> client_;
     uint64_t session_ = 0;
+    bool connecting_ = false;   // the library's connect is under way on its own thread
+    bool dropped_while_connecting_ = false;
 };

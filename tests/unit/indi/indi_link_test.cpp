@@ -7,7 +7,14 @@
 #include <mutex>
 #include <thread>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include "indi/indi_server_link.h"
+#include "platform/event_pump.h"
+#include "platform/services.h"
 #include "platform/program_inbox.h"
 #include "support/indi_server.h"
 
@@ -116,5 +123,79 @@ TEST_F(IndiLink, NoServerAndAServerThatDiesAreTold)
     ASSERT_TRUE(link_.connect("127.0.0.1", server_.port(), error)) << error;
     EXPECT_TRUE(take_reports_until([&] { return link_.state(IndiServerProcess::MOUNT, "CONNECTION") != PropertyState::Missing; }));
     EXPECT_TRUE(link_.connected());
+}
+}
+
+namespace {
+// The program's pump, counting its drains; the first one also runs FIRST (a command nested there).
+class CountingPump : public EventPump {
+public:
+    explicit CountingPump(std::function<void()> first) : first_(std::move(first)) {}
+    void drain(const std::function<void(PressKind)>&) override
+    {
+        if (drains++ == 0)
+            first_();
+    }
+    bool quitting() const override { return false; }
+    int drains = 0;
+
+private:
+    std::function<void()> first_;
+};
+
+// A loopback listener whose queue is full: the host takes no more connections and refuses none,
+// like a host that never answers.
+class SilentHost {
+public:
+    SilentHost()
+    {
+        listener_ = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof a;
+        bind(listener_, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        listen(listener_, 0);
+        getsockname(listener_, reinterpret_cast<sockaddr*>(&a), &length);
+        port = ntohs(a.sin_port);
+        for (int i = 0; i < 3; ++i) {
+            const int fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+            connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+            queued_.push_back(fd);
+        }
+        std::this_thread::sleep_for(milliseconds(100));
+    }
+    ~SilentHost()
+    {
+        for (int fd : queued_)
+            close(fd);
+        close(listener_);
+    }
+    int port = 0;
+
+private:
+    int listener_ = -1;
+    std::vector<int> queued_;
+};
+
+TEST_F(IndiLink, AHostThatNeverAnswersKeepsTheProgramsEventsFlowing)
+{
+    SilentHost host;
+    const std::string address = "127.0.0.1:" + std::to_string(host.port);
+    std::string nested_error;
+    CountingPump pump([&] { EXPECT_FALSE(link_.connect("127.0.0.1", host.port, nested_error)); });
+    EventPump* program_pump = services().pump;
+    services().pump = &pump;
+    std::string error;
+    const auto start = steady_clock::now();
+    const bool reached = link_.connect("127.0.0.1", host.port, error);
+    const auto took = std::chrono::duration_cast<milliseconds>(steady_clock::now() - start).count();
+    services().pump = program_pump;
+    EXPECT_FALSE(reached);
+    EXPECT_EQ(error, "No INDI server answers at " + address);
+    EXPECT_EQ(nested_error, "The INDI server at " + address + " is being connected already");
+    EXPECT_GE(took, 1500) << "the library's time-out is 2 s";
+    EXPECT_GT(pump.drains, took / 50) << "the program's events waited for the connect";
+    EXPECT_FALSE(link_.connected());
 }
 }
