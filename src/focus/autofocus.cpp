@@ -90,11 +90,13 @@ Step AutofocusRun::move(FocusDirection direction, double steps)
 // the target, then in to it.
 Step AutofocusRun::move_to(double target)
 {
-    const double here = position();
-    if (moved_in_last_ && target >= here)
-        return move(FocusDirection::In, target - here);
-    const Step out = move(FocusDirection::Out, std::max(0.0, here - target) + s_.overshoot);
-    return out == Step::Ok ? move(FocusDirection::In, target - position()) : out;
+    // Distances counted inwards, whichever way the focuser numbers its positions.
+    const double in = focuser_in_sign();
+    const double inwards = (target - position()) * in;
+    if (moved_in_last_ && inwards >= 0)
+        return move(FocusDirection::In, inwards);
+    const Step out = move(FocusDirection::Out, std::max(0.0, -inwards) + s_.overshoot);
+    return out == Step::Ok ? move(FocusDirection::In, (target - position()) * in) : out;
 }
 
 Step AutofocusRun::frame(std::optional<FocusSample>& sample)

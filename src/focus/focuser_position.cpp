@@ -41,6 +41,12 @@ std::optional<double> focuser_position()
     return counted;
 }
 
+double focuser_in_sign()
+{
+    Focuser& focuser = active_focuser();
+    return focuser.position() ? focuser.position_in_sign() : 1.0;
+}
+
 void reset_focuser_position()
 {
     counted = 0;
@@ -61,10 +67,11 @@ MoveResult move_focuser(FocusDirection direction, double steps, const MoveGoesOn
     bool finished;
     if (from) {
         // A focuser that reports its position moves until it has gone the steps.
-        const double target = *from + sign_of(direction) * steps;
+        const double way = sign_of(direction) * focuser.position_in_sign();
+        const double target = *from + way * steps;
         const auto arrived = [&] {
             const auto now = focuser.position();
-            return now && sign_of(direction) * (double(*now) - target) >= 0;
+            return now && way * (double(*now) - target) >= 0;
         };
         // A stuck focuser gives up after three times the time the steps should take.
         const double expected_ms = steps / focus_settings().slow_steps_per_second * 1000.0;

@@ -7,8 +7,11 @@
 
 #include "telescope/focuser.h"
 
-// In steps; In moves towards larger positions. Empty when unknown (after an uncounted fast move).
+// In steps. Empty when unknown (after an uncounted fast move).
 std::optional<double> focuser_position();
+// Which way In moves that position: +1 to larger numbers (a counted position always), -1 to
+// smaller ones (a focuser that reports its position so, as INDI focusers do).
+double focuser_in_sign();
 // Counting starts again from 0 here (the program's start, or the user's choice).
 void reset_focuser_position();
 

@@ -17,6 +17,8 @@ public:
     virtual void stop() = 0;
     // The absolute position in the focuser's steps, when it reports one.
     virtual std::optional<int> position() const { return std::nullopt; }
+    // Which way a move in takes the reported position: +1 to larger numbers, -1 to smaller.
+    virtual int position_in_sign() const { return 1; }
 };
 
 // The focuser in use; the LX200 port's unless another was set.

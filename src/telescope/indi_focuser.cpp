@@ -56,6 +56,9 @@ public:
         return static_cast<int>(*steps);
     }
 
+    // An INDI focuser moving inward counts its absolute position down.
+    int position_in_sign() const override { return -1; }
+
 private:
     int step_ms() const
     {
