@@ -26,6 +26,8 @@ int run_window_script(Script script, const LaunchOptions& options)
     QtBackend backend(options.root.empty() ? Paths::default_root() : options.root);
     backend.install();
     VirtualClock clock(start);
+    if (options.realtime)
+        clock.set_realtime();
     ScriptSession session(std::move(script), clock, std::cout);
     ScriptedDialogHost dialogs(session, backend.frame.get());
     ScriptedDesktop desktop(session, backend.desktop);
