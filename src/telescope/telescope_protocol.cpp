@@ -8,6 +8,7 @@
 #include "commands/messages.h"
 #include "indi_focuser.h"
 #include "indi_mount.h"
+#include "deep_sky_catalogue.h"
 #include "sky_positions.h"
 #include "files/settings_file.h"
 #include "files/settings_values.h"
@@ -107,6 +108,7 @@ char indi_move_to(SkyPosition j2000, const std::string& target)
     return '0';
 }
 
+// A planet computed for the program's time, or a Messier or NGC object of the catalogue.
 char indi_move_to_object(char type, short number)
 {
     if (type == 's') {
@@ -120,8 +122,12 @@ char indi_move_to_object(char type, short number)
         move_error = indi_pointing_text();
         return '0';
     }
-    move_error = "The INDI GoTo has no catalogue of Messier and NGC objects: use Co-ordinates";
-    return '1';
+    const auto object = type == 'm' ? messier_object(number) : ngc_object(number);
+    if (!object) {
+        move_error = (type == 'm' ? "M" : "NGC ") + std::to_string(number) + " is not in the catalogue";
+        return '1';
+    }
+    return indi_move_to(object->j2000, object->name);
 }
 
 void beep()
