@@ -2,23 +2,8 @@
 // of an extended object differs a little between catalogues).
 #include <gtest/gtest.h>
 
-#include <cmath>
-
+#include "support/sky_angles.h"
 #include "telescope/deep_sky_catalogue.h"
-
-namespace {
-double hms(double h, double m, double s) { return h + m / 60 + s / 3600; }
-double dms(double d, double m, double s) { return (d < 0 ? -1 : 1) * (std::abs(d) + m / 60 + s / 3600); }
-
-double arcmin_between(SkyPosition a, SkyPosition b)
-{
-    const double r = M_PI / 180;
-    const double c = std::sin(a.dec_degrees * r) * std::sin(b.dec_degrees * r) +
-                     std::cos(a.dec_degrees * r) * std::cos(b.dec_degrees * r) *
-                         std::cos((a.ra_hours - b.ra_hours) * 15 * r);
-    return std::acos(std::min(1.0, c)) / r * 60;
-}
-}
 
 TEST(DeepSkyCatalogue, KnownObjectsAreWhereOtherCataloguesPutThem)
 {
