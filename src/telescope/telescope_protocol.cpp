@@ -240,29 +240,37 @@ int interface_check()
     return 1;
 }
 
-void comm_check(bool training)
+bool connect_mount(int settings_failure_message)
 {
     // An INDI mount that failed is connected afresh.
     if (telescope == 'i' && mount_lost())
         comfound = 0;
-    if (!comfound) {
-        load_settings_for_port(20);
-        if (telescope == 'i') {
-            // The message names what failed; the interface choice stays for the next try.
-            load_indi_settings();
-            comfound = indi_open(true) ? 1 : 0;
-        } else if (telescope != 'b') {
-            if (!drive_check()) {
-                telescope = 'n';
-                messages(36);
-                return;
-            }
-            comfound = 1;
-        } else {
-            // Set only when the box's port really opened (interface_check does it).
-            interface_check();
-        }
+    if (comfound)
+        return true;
+    load_settings_for_port(settings_failure_message);
+    if (telescope == 'i') {
+        // The message names what failed; the interface choice stays for the next try.
+        load_indi_settings();
+        comfound = indi_open(true) ? 1 : 0;
+        return comfound;
     }
+    if (telescope != 'b') {
+        if (!drive_check()) {
+            telescope = 'n';
+            messages(36);
+            return false;
+        }
+        comfound = 1;
+        return true;
+    }
+    // Set only when the box's port really opened (interface_check does it).
+    interface_check();
+    return true;
+}
+
+void comm_check(bool training)
+{
+    connect_mount(20);
     if (training && comfound)
         gotcontrolbox = 1;
 }
