@@ -6,6 +6,7 @@
 #include "commands/messages.h"
 #include "display/display_frame.h"
 #include "focus_assistant.h"
+#include "focus_frame_star.h"
 #include "focus_measure.h"
 #include "focuser_position.h"
 #include "platform/clock.h"
@@ -53,7 +54,7 @@ void focus_frame_taken()
     FocusSample sample;
     sample.t_ms = services().clock->ticks();
     sample.position = focuser_position();
-    sample.star = focus_star().measure(window_int);
+    sample.star = measure_focus_frame(window_int);
     if (sample.star.status != StarSizeStatus::Measured)
         focus_star().forget();
     record_focus_sample(sample);
