@@ -116,7 +116,7 @@ TEST_F(IndiMountTest, ManualMovesAtEachSpeedMoveTheSimulatorAndStopOnRelease)
     ASSERT_EQ(comfound, 1) << transcript();
     sync_to(3.0, 20.0);
     double last_speed = 0;
-    for (const char* speed : {"#:RG#", "#:RC#", "#:RM#"}) {
+    for (const char* speed : {"#:RG#", "#:RC#", "#:RM#", "#:RS#"}) {
         SCOPED_TRACE(speed);
         tele_speed = speed;
         move_direction = "#:Mn#";
