@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "app/application.h"
-#include "headless/headless_surface.h"
 #include "platform/services.h"
 
 namespace {
@@ -98,31 +97,9 @@ void FuzzProgram::open_session(const std::string& lines)
     out_.str("");
     // The old services go only after the new ones are in place.
     auto session = std::make_unique<ScriptSession>(std::move(*parsed), *clock_, out_);
-    auto boxes = std::make_unique<HeadlessBoxes>(*session);
-    auto file_dialogs = std::make_unique<HeadlessFileDialogs>(*session);
-    auto pump = std::make_unique<HeadlessPump>(*session);
-    auto desktop = std::make_unique<HeadlessDesktop>(*session);
-    auto frame = std::make_unique<HeadlessFrame>(*session);
-    auto dialogs = std::make_unique<HeadlessDialogHost>(*session);
-    session->own_surface(std::make_unique<HeadlessSurface>(frame.get(), desktop.get()));
-    Services& s = services();
-    s.clock = clock_.get();
-    s.pump = pump.get();
-    s.boxes = boxes.get();
-    s.file_dialogs = file_dialogs.get();
-    s.desktop = desktop.get();
-    s.dialogs = dialogs.get();
-    s.files = &files_;
-    s.paths = paths_.get();
-    s.frame = frame.get();
-    s.clipboard = &clipboard_;
-    s.printer = &printer_;
-    dialogs_ = std::move(dialogs);
-    frame_ = std::move(frame);
-    desktop_ = std::move(desktop);
-    pump_ = std::move(pump);
-    file_dialogs_ = std::move(file_dialogs);
-    boxes_ = std::move(boxes);
+    auto ui = std::make_unique<HeadlessUi>(*session);
+    ui->install(services(), *clock_, files_, *paths_, clipboard_, printer_);
+    ui_ = std::move(ui);
     session_ = std::move(session);
 }
 

@@ -1,3 +1,4 @@
+#include "guiding/guide_frame_hooks.h"
 #include "application.h"
 
 #include "analysis/analysis_module.h"
@@ -41,6 +42,7 @@ void reset_program_state()
     reset_focus_module();
     clear_commands();
     stop_poll_hooks = {};
+    guide_frame_hooks = {};
     FileName = "(Untitled)";
     std::memset(table, 0, sizeof table);
     most_pop = 0;

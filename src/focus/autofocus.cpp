@@ -9,6 +9,7 @@
 #include "camera/sequence_state.h"
 #include "camera/usb_hid.h"
 #include "camera/zr_readout.h"
+#include "focus_frame_star.h"
 #include "focus_measure.h"
 #include "focus_settings.h"
 #include "focuser_position.h"
@@ -110,7 +111,7 @@ Step AutofocusRun::frame(std::optional<FocusSample>& sample)
     FocusSample f;
     f.t_ms = services().clock->ticks();
     f.position = focuser_position();
-    f.star = focus_star().measure(window_int);
+    f.star = measure_focus_frame(window_int);
     record_focus_sample(f);
     const bool faded = f.star.flux < LOST_LIGHT_SHARE * first_.flux && f.star.peak < LOST_LIGHT_SHARE * first_.peak;
     if (f.star.status != StarSizeStatus::Measured || faded)

@@ -263,6 +263,7 @@ void open_focus_assistant()
 {
     if (window) {
         window->ShowValues();
+        window->Raise();
         return;
     }
     window.open();

@@ -88,6 +88,15 @@ FocusStar& focus_star()
     return star;
 }
 
+void FocusStar::follow_at(double x, double y)
+{
+    x_ = x;
+    y_ = y;
+    hfr_ = 4;
+    sized_ = false;
+    following_ = true;
+}
+
 StarSize FocusStar::measure(const uint16_t* frame)
 {
     return measure({frame, FRAME_SIDE, FRAME_SIDE}, FOCUS_FRAME_ROW_SCALE);
@@ -103,11 +112,7 @@ StarSize FocusStar::measure(const PlaneView& raw, double row_scale)
         int x = 0, y = 0;
         if (!find_focus_star(plane, background, 4, 15 * noise, x, y))
             return {};
-        x_ = x;
-        y_ = y;
-        hfr_ = 4;
-        sized_ = false;
-        following_ = true;
+        follow_at(x, y);
     }
     // Twice: the second box is centred on the first centroid. The box is sized once, from the
     // star as first found, and kept while the star is followed: the same box for every frame

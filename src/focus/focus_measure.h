@@ -1,6 +1,5 @@
-// The star of the focus frames: found in the first frame (the brightest unsaturated star), hot
-// pixels left out,
-// followed from frame to frame in a box sized when it was found, and measured (HFR, FWHM, peak). The
+// The star of the focus frames: found in the first frame (the picked star, else the brightest
+// unsaturated star), hot pixels left out, followed from frame to frame in a box sized when it was found, and measured (HFR, FWHM, peak). The
 // samples measured are kept with their time and the focuser's position for the focus curve.
 #pragma once
 #include <cstdint>
@@ -27,6 +26,8 @@ public:
     StarSize measure(const uint16_t* frame);
     // The same on any plane whose rows are ROW_SCALE pixels tall (a picture: 1).
     StarSize measure(const PlaneView& plane, double row_scale);
+    // Follows the star at (X, Y) of the frame from the next measurement on (the picked star).
+    void follow_at(double x, double y);
     void forget() { following_ = false; }
     bool following() const { return following_; }
 

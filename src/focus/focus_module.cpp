@@ -1,11 +1,14 @@
 #include "focus_module.h"
 
+#include <cmath>
+
 #include "autofocus.h"
 #include "commands/command_ids.h"
 #include "commands/commands.h"
 #include "commands/messages.h"
 #include "display/display_frame.h"
 #include "focus_assistant.h"
+#include "focus_frame_star.h"
 #include "focus_measure.h"
 #include "focuser_position.h"
 #include "platform/clock.h"
@@ -53,9 +56,31 @@ void focus_frame_taken()
     FocusSample sample;
     sample.t_ms = services().clock->ticks();
     sample.position = focuser_position();
-    sample.star = focus_star().measure(window_int);
+    sample.star = measure_focus_frame(window_int);
     if (sample.star.status != StarSizeStatus::Measured)
         focus_star().forget();
+    record_focus_sample(sample);
+    w->ShowValues();
+}
+
+void focus_guide_frame_taken(const PlaneView& frame, int x, int y, bool first)
+{
+    TFocusAssistant* w = focus_assistant();
+    if (!w)
+        return;
+    // The star guiding measures, followed with a box of its own size like a focus star; taken
+    // afresh at each run and when the box has lost it.
+    static FocusStar guide_star;
+    const std::vector<FocusSample>& history = focus_history();
+    const bool strayed = !history.empty() && std::hypot(history.back().star.x - x, history.back().star.y - y) > 6;
+    if (first || !guide_star.following() || strayed)
+        guide_star.follow_at(x, y);
+    FocusSample sample;
+    sample.t_ms = services().clock->ticks();
+    sample.position = focuser_position();
+    sample.star = guide_star.measure(frame, FOCUS_FRAME_ROW_SCALE);
+    if (sample.star.status != StarSizeStatus::Measured)
+        guide_star.forget();
     record_focus_sample(sample);
     w->ShowValues();
 }

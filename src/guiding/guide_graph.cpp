@@ -260,8 +260,10 @@ TGuideGraphDialog* guide_graph_window()
 
 void CmGuideGraph()
 {
-    if (guide_graph_window())
+    if (TGuideGraphDialog* w = guide_graph_window()) {
+        w->Raise();
         return;
+    }
     graph_window.open();
 }
 

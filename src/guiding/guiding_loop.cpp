@@ -14,6 +14,7 @@
 #include "camera/zr_readout.h"
 #include "display/window_display.h"
 #include "files/settings_values.h"
+#include "guide_frame_hooks.h"
 #include "guide_record.h"
 #include "guide_watch.h"
 #include "platform/clock.h"
@@ -125,8 +126,11 @@ void record_measured(const uint16_t* fredptr, int32_t dx, int32_t dy, const Axis
     f.corrected = {sized_for(dx, ra), sized_for(dy, dec)};
     f.ra = sent(ra);
     f.dec = sent(dec);
-    star_figures(measured_plane(fredptr), xcent, ycent, FLUX_BOX, most_pop1 * 16, f);
+    const PlaneView plane = measured_plane(fredptr);
+    star_figures(plane, xcent, ycent, FLUX_BOX, most_pop1 * 16, f);
     guide_record().frame(f);
+    if (guide_frame_hooks.star_measured)
+        guide_frame_hooks.star_measured(plane, xcent, ycent, guide_record().frames_in_run() <= 1);
 }
 
 // Guiding cannot go on: the flags of both guiding modes are cleared.

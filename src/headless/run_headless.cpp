@@ -10,8 +10,7 @@
 #include "app/application.h"
 #include "app/help_commands.h"
 #include "headless_file_services.h"
-#include "headless_services.h"
-#include "headless_surface.h"
+#include "headless_ui.h"
 #include "platform/paths.h"
 #include "platform/posix/install_paths.h"
 #include "platform/posix/posix_file_system.h"
@@ -47,29 +46,22 @@ int run_headless(const LaunchOptions& options)
     PosixFileSystem files;
     Paths paths(options.root.empty() ? Paths::default_root() : options.root, files);
     ScriptSession session(std::move(*script), clock, std::cout);
-    HeadlessBoxes boxes(session);
-    HeadlessFileDialogs file_dialogs(session);
-    HeadlessPump pump(session);
-    HeadlessDesktop desktop(session);
-    HeadlessFrame frame(session);
-    HeadlessDialogHost dialogs(session);
+    HeadlessUi ui(session);
     HeadlessClipboard clipboard;
     HeadlessPrinter printer;
-    session.own_surface(std::make_unique<HeadlessSurface>(&frame, &desktop));
-
     Services& s = services();
-    s = Services{&clock, &pump, &boxes, &file_dialogs, &desktop, &dialogs, &files, &paths, &frame};
-    s.clipboard = &clipboard;
-    s.printer = &printer;
+    s = Services{};
+    ui.install(s, clock, files, paths, clipboard, printer);
     help_index_file = help_folder(options.help_dir) + "/index.html";
     DeviceSet devices;
     if (!install_devices(options, clock, s, devices, error)) {
         std::fprintf(stderr, "skyvane: %s\n", error.c_str());
+        s = Services{};
         return 2;
     }
 
     start_program();
-    frame.invalidate();   // the frame is shown: its first paint
+    ui.frame().invalidate();   // the frame is shown: its first paint
     session.run_main_loop();
     end_program();
     collect_closed_windows();

@@ -37,6 +37,12 @@ void Dialog::Create()
     services().dialogs->create_modeless(*this);
 }
 
+void Dialog::Raise()
+{
+    if (view_)
+        view_->raise();
+}
+
 void Dialog::CloseWindow(int result)
 {
     if (!view_)

@@ -84,6 +84,7 @@ public:
     int Execute();          // modal; returns the id that closed it
     void Create();          // modeless; stays until CloseWindow or the close box
     void CloseWindow(int result = IDCANCEL);
+    void Raise();           // an open modeless dialog comes to the front
     bool is_open() const { return view_ != nullptr; }
     bool is_modal() const { return modal_; }
 

@@ -9,6 +9,7 @@
 #include "platform/services.h"
 #include "store/flags.h"
 #include "store/geometry.h"
+#include "store/focus_window.h"
 #include "store/planes.h"
 
 int old_xcent = 0, old_ycent = 0;
@@ -122,31 +123,13 @@ void calc_guideframe()
     old_ycent = ycent;
     const int fx = pick_xcent;
     const int fy = pick_ycent / 2;
-    int px, py;
-    if (fx > 64 && fx < 688) {
-        focus_x = fx - 64;
-        px = 64;
-    } else if (fx <= 64) {
-        focus_x = 0;
-        px = fx;
-    } else {
-        focus_x = 752 - 128;
-        px = fx - focus_x;
-    }
-    if (fy > 64 && fy < 226) {
-        focus_y = fy - 64;
-        py = 64;
-    } else if (fy <= 64) {
-        focus_y = 0;
-        py = fy;
-    } else {
-        focus_y = 290 - 128;
-        py = fy - focus_y;
-    }
+    focus_x = fx > 64 && fx < 688 ? fx - 64 : fx <= 64 ? 0 : 752 - 128;
+    focus_y = fy > 64 && fy < 226 ? fy - 64 : fy <= 64 ? 0 : 290 - 128;
     const int xoffset = focus_x % 2;
     const int yoffset = focus_y % 10;
-    xcent = drawx = px + xoffset;
-    ycent = drawy = py - yoffset;
+    const FocusFramePoint star = focus_frame_point(pick_xcent, pick_ycent);
+    xcent = drawx = star.x;
+    ycent = drawy = star.y;
     if (Debug_Mode) {
         char text[200];
         std::snprintf(text, sizeof text,

@@ -347,26 +347,8 @@ void CmControl()
 {
     if (mt_dialog || cb_dialog)
         return;   // one telescope window at a time: two would share the move flags
-    if (telescope == 'i' && mount_lost())
-        comfound = 0;
-    if (!comfound) {
-        load_settings_for_port(23);
-        if (telescope == 'i') {
-            load_indi_settings();
-            if (!indi_open(true))
-                return;
-            comfound = 1;
-        } else if (telescope != 'b') {
-            if (!drive_check()) {
-                telescope = 'n';
-                messages(36);
-                return;
-            }
-            comfound = 1;
-        } else {
-            interface_check();
-        }
-    }
+    if (!connect_mount(23))
+        return;
     if (telescope == 'b') {
         interface_CR();
         cb_dialog = new TCBDialog;

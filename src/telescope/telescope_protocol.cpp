@@ -8,6 +8,7 @@
 #include "commands/messages.h"
 #include "indi_focuser.h"
 #include "indi_mount.h"
+#include "deep_sky_catalogue.h"
 #include "sky_positions.h"
 #include "files/settings_file.h"
 #include "files/settings_values.h"
@@ -107,6 +108,7 @@ char indi_move_to(SkyPosition j2000, const std::string& target)
     return '0';
 }
 
+// A planet computed for the program's time, or a Messier or NGC object of the catalogue.
 char indi_move_to_object(char type, short number)
 {
     if (type == 's') {
@@ -120,8 +122,12 @@ char indi_move_to_object(char type, short number)
         move_error = indi_pointing_text();
         return '0';
     }
-    move_error = "The INDI GoTo has no catalogue of Messier and NGC objects: use Co-ordinates";
-    return '1';
+    const auto object = type == 'm' ? messier_object(number) : ngc_object(number);
+    if (!object) {
+        move_error = (type == 'm' ? "M" : "NGC ") + std::to_string(number) + " is not in the catalogue";
+        return '1';
+    }
+    return indi_move_to(object->j2000, object->name);
 }
 
 void beep()
@@ -234,29 +240,37 @@ int interface_check()
     return 1;
 }
 
-void comm_check(bool training)
+bool connect_mount(int settings_failure_message)
 {
     // An INDI mount that failed is connected afresh.
     if (telescope == 'i' && mount_lost())
         comfound = 0;
-    if (!comfound) {
-        load_settings_for_port(20);
-        if (telescope == 'i') {
-            // The message names what failed; the interface choice stays for the next try.
-            load_indi_settings();
-            comfound = indi_open(true) ? 1 : 0;
-        } else if (telescope != 'b') {
-            if (!drive_check()) {
-                telescope = 'n';
-                messages(36);
-                return;
-            }
-            comfound = 1;
-        } else {
-            // Set only when the box's port really opened (interface_check does it).
-            interface_check();
-        }
+    if (comfound)
+        return true;
+    load_settings_for_port(settings_failure_message);
+    if (telescope == 'i') {
+        // The message names what failed; the interface choice stays for the next try.
+        load_indi_settings();
+        comfound = indi_open(true) ? 1 : 0;
+        return comfound;
     }
+    if (telescope != 'b') {
+        if (!drive_check()) {
+            telescope = 'n';
+            messages(36);
+            return false;
+        }
+        comfound = 1;
+        return true;
+    }
+    // Set only when the box's port really opened (interface_check does it).
+    interface_check();
+    return true;
+}
+
+void comm_check(bool training)
+{
+    connect_mount(20);
     if (training && comfound)
         gotcontrolbox = 1;
 }

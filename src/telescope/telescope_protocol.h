@@ -27,6 +27,9 @@ void load_settings_for_port(int failure_message);
 int ErrorCheck(int Code);
 int drive_check();        // 1 opened for an LX200 mount, 0 failed
 int interface_check();    // 1 opened for the control box, 0 failed
+// Connects the mount of the chosen interface unless it is connected; false when an LX200 or INDI
+// mount cannot be reached (its message shown). The control box's window opens either way.
+bool connect_mount(int settings_failure_message);
 // Opens the port once per run for the interface `telescope` names; the training form also sets
 // gotcontrolbox.
 void comm_check(bool training = false);

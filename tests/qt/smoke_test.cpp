@@ -331,6 +331,24 @@ TEST_F(QtWindowTest, ModelessDialogMirrorsItsControlsAndReportsTheUser)
     EXPECT_TRUE(guard.isNull());
 }
 
+TEST_F(QtWindowTest, RaisingAnOpenModelessDialogMakesItTheActiveWindow)
+{
+    SampleDialog first, second;
+    first.Create();
+    auto* first_window = backend_->dialogs.last_open();
+    second.Create();
+    auto* second_window = backend_->dialogs.last_open();
+    second_window->activateWindow();
+    pump_for(20);
+    ASSERT_EQ(QApplication::activeWindow(), second_window);
+    first.Raise();
+    pump_for(20);
+    EXPECT_EQ(QApplication::activeWindow(), first_window);
+    first.CloseWindow();
+    second.CloseWindow();
+    pump_for(20);
+}
+
 TEST_F(QtWindowTest, ModalDialogReturnsTheButtonThatEndedIt)
 {
     SampleDialog dialog;

@@ -4,7 +4,6 @@
 #include <filesystem>
 
 #include "app/application.h"
-#include "headless/headless_surface.h"
 #include "platform/services.h"
 
 void ProgramTest::SetUp()
@@ -28,27 +27,15 @@ void ProgramTest::run_script(const std::string& script)
     std::string error;
     auto parsed = parse_script(script, error);
     ASSERT_TRUE(parsed) << error;
-    session_ = std::make_unique<ScriptSession>(std::move(*parsed), *clock_, out_);
-    boxes_ = std::make_unique<HeadlessBoxes>(*session_);
-    file_dialogs_ = std::make_unique<HeadlessFileDialogs>(*session_);
-    pump_ = std::make_unique<HeadlessPump>(*session_);
-    desktop_ = std::make_unique<HeadlessDesktop>(*session_);
-    frame_ = std::make_unique<HeadlessFrame>(*session_);
-    dialogs_ = std::make_unique<HeadlessDialogHost>(*session_);
-    session_->own_surface(std::make_unique<HeadlessSurface>(frame_.get(), desktop_.get()));
-    // A new session replaces the user-facing services; the devices stay as installed.
+    // A new session replaces the user-facing services; the devices stay as installed. The old
+    // services go only after the new ones are in place.
+    auto session = std::make_unique<ScriptSession>(std::move(*parsed), *clock_, out_);
+    auto ui = std::make_unique<HeadlessUi>(*session);
     Services& s = services();
-    s.clock = clock_.get();
-    s.pump = pump_.get();
-    s.boxes = boxes_.get();
-    s.file_dialogs = file_dialogs_.get();
-    s.desktop = desktop_.get();
-    s.dialogs = dialogs_.get();
-    s.files = &files_;
-    s.paths = paths_.get();
-    s.frame = frame_.get();
-    s.clipboard = &clipboard_;
-    s.printer = &printer_;
+    ui->install(s, *clock_, files_, *paths_, clipboard_, printer_);
+    frame_ = &ui->frame();
+    ui_ = std::move(ui);
+    session_ = std::move(session);
     if (on_session_)
         on_session_(s);
     if (!script.empty())

@@ -10,6 +10,7 @@
 
 #include "headless/headless_file_services.h"
 #include "headless/headless_services.h"
+#include "headless/headless_ui.h"
 #include "script/script_session.h"
 #include "script/virtual_clock.h"
 #include "platform/paths.h"
@@ -34,12 +35,8 @@ protected:
     PosixFileSystem files_;
     std::unique_ptr<Paths> paths_;
     std::unique_ptr<ScriptSession> session_;
-    std::unique_ptr<HeadlessBoxes> boxes_;
-    std::unique_ptr<HeadlessFileDialogs> file_dialogs_;
-    std::unique_ptr<HeadlessPump> pump_;
-    std::unique_ptr<HeadlessDesktop> desktop_;
-    std::unique_ptr<HeadlessFrame> frame_;
-    std::unique_ptr<HeadlessDialogHost> dialogs_;
+    std::unique_ptr<HeadlessUi> ui_;
+    HeadlessFrame* frame_ = nullptr;   // the session's main frame
     HeadlessClipboard clipboard_;
     HeadlessPrinter printer_;
     LaunchOptions options_;      // what install_devices sees

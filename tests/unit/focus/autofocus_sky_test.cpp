@@ -15,6 +15,8 @@
 #include "files/settings_values.h"
 #include "store/geometry.h"
 #include "store/planes.h"
+#include "store/flags.h"
+#include "store/focus_window.h"
 #include "focus/autofocus.h"
 #include "focus/focus_assistant.h"
 #include "focus/focus_measure.h"
@@ -89,16 +91,20 @@ protected:
         ::unlink(log_path_.c_str());
         out_.str("");
     }
-    // As a user does: a picture, and the focus window centred on its brightest star (the
-    // brightest 5 x 5 sum above the ring around it, which neither a hot pixel nor the sky's
-    // gradient wins).
-    void aim_focus_window()
+    // The brightest 5 x 5 sum above the ring around it (which neither a hot pixel nor the sky's
+    // gradient wins) of the picture's points X0 <= x < X1, Y0 <= y < Y1, leaving out those within
+    // 12 samples of AWAY.
+    struct Spot {
+        int x = 0, y = 0;
+    };
+    Spot brightest_star(int x0, int y0, int x1, int y1, Spot away = {-100, -100}) const
     {
-        run_script("command CmCheckBinnedFrame");
         long best = -1;
-        int bx = 0, by = 0;
-        for (int y = 40; y < height1 - 40; y += 2)
-            for (int x = 70; x < width1 - 70; x += 2) {
+        Spot at;
+        for (int y = y0; y < y1; y += 2)
+            for (int x = x0; x < x1; x += 2) {
+                if (std::abs(x - away.x) < 12 && std::abs(y - away.y) < 12)
+                    continue;
                 long sum = 0, ring = 0;
                 for (int dy = -5; dy <= 5; ++dy)
                     for (int dx = -5; dx <= 5; ++dx) {
@@ -111,11 +117,17 @@ protected:
                 sum -= ring * 25 / 40;
                 if (sum > best) {
                     best = sum;
-                    bx = x;
-                    by = y;
+                    at = {x, y};
                 }
             }
-        run_script("command CmFocusFrame\nlclick " + std::to_string(bx) + " " + std::to_string(by));
+        return at;
+    }
+    // As a user does: a picture, and the focus window centred on its brightest star.
+    void aim_focus_window()
+    {
+        run_script("command CmCheckBinnedFrame");
+        const Spot star = brightest_star(70, 40, width1 - 70, height1 - 40);
+        run_script("command CmFocusFrame\nlclick " + std::to_string(star.x) + " " + std::to_string(star.y));
     }
     // The focuser's true position in the last row of the truth log.
     double true_focus() const
@@ -335,6 +347,38 @@ TEST_F(AutofocusSky, FocusFramesFollowedAgainstTimeAndTheButtonsMoveTheFocuser)
     for (const auto& t : moved.texts)
         by_position = by_position || t.s == "focuser position";
     EXPECT_TRUE(by_position);
+}
+
+TEST_F(AutofocusSky, ThePickedStarIsMeasuredRatherThanTheBrightest)
+{
+    start("mount.focus_start = 0\n");
+    // The focus window on the binned picture: 64 columns by 128 rows, the brightest star at its
+    // centre; another star in it is picked.
+    const int left = focus_x / 2, top = focus_y;
+    const Spot brightest = brightest_star(left + 8, top + 8, left + 56, top + 120);
+    const Spot other = brightest_star(left + 8, top + 8, left + 56, top + 120, brightest);
+    run_script("command CmPickStar\nlclick " + std::to_string(other.x) + " " + std::to_string(other.y));
+    ASSERT_EQ(picked_star, 1);
+    run_script("command CmFocusAssistant");
+    const auto measure_frame = [&] {
+        run_script("command CmCheckFocusFrame");
+        focus_frame_taken();
+        return focus_history().back().star;
+    };
+    const StarSize picked = measure_frame();
+    ASSERT_EQ(picked.status, StarSizeStatus::Measured);
+    const FocusFramePoint at = focus_frame_point(pick_xcent, pick_ycent);
+    EXPECT_NEAR(picked.x, at.x, 2);
+    EXPECT_NEAR(picked.y, at.y, 2);
+    EXPECT_EQ(measure_frame().status, StarSizeStatus::Measured);   // and followed
+
+    // Without the pick, the brightest star of the frame: another, brighter one.
+    picked_star = 0;
+    focus_star().forget();
+    const StarSize bright = measure_frame();
+    ASSERT_EQ(bright.status, StarSizeStatus::Measured);
+    EXPECT_GT(std::hypot(bright.x - picked.x, bright.y - picked.y), 6);
+    EXPECT_GT(bright.flux, picked.flux);
 }
 }
 

@@ -120,7 +120,7 @@ TEST_F(IndiMountTest, ManualMovesAtEachSpeedMoveTheSimulatorAndStopOnRelease)
     ASSERT_EQ(comfound, 1) << transcript();
     sync_to(3.0, 20.0);
     double last_speed = 0;
-    for (const char* speed : {"#:RG#", "#:RC#", "#:RM#"}) {
+    for (const char* speed : {"#:RG#", "#:RC#", "#:RM#", "#:RS#"}) {
         SCOPED_TRACE(speed);
         tele_speed = speed;
         move_direction = "#:Mn#";
@@ -230,6 +230,42 @@ TEST_F(IndiMountTest, GoToATypedPositionAndAPlanetEndsThereOfDate)
     at = slew_done();
     EXPECT_LT(arcmin_between(at.ra_hours, at.dec_degrees, jupiter.ra_hours, jupiter.dec_degrees), 1.0);
     EXPECT_EQ(move_error.substr(0, 9), "Jupiter\r\n");   // "Info from Scope"
+}
+
+TEST_F(IndiMountTest, GoToAMessierOrNgcObjectEndsAtItsPositionOfDate)
+{
+    comm_check(false);
+    ASSERT_EQ(comfound, 1) << transcript();
+    std::tm local = clock_->local_time();
+    const double jd = julian_day(std::mktime(&local));
+    // M31 and NGC 6720 (M57) as published (J2000), precessed here on their own.
+    struct Case {
+        char type;
+        short number;
+        SkyPosition j2000;
+        std::string name;
+    } cases[] = {
+        {'m', 31, {0 + 42 / 60.0 + 44.3 / 3600, 41 + 16 / 60.0 + 9 / 3600.0}, "M31"},
+        {'c', 6720, {18 + 53 / 60.0 + 35.1 / 3600, 33 + 1 / 60.0 + 45 / 3600.0}, "NGC 6720"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const SkyPosition of_date = precessed_to(c.j2000, jd);
+        sync_to(of_date.ra_hours + 0.05, of_date.dec_degrees - 1);
+        EXPECT_EQ(move_telescope(c.type, c.number), '0') << indi_error();
+        pass_ms(300);
+        clock_->wait_until(clock_->ticks() + 15000, [&] {
+            run_posted_work();
+            return link().state(MOUNT, "EQUATORIAL_EOD_COORD") == PropertyState::Busy;
+        });
+        const IndiPointing at = fresh_pointing();
+        EXPECT_LT(arcmin_between(at.ra_hours, at.dec_degrees, of_date.ra_hours, of_date.dec_degrees), 1.0);
+        EXPECT_EQ(move_error.substr(0, c.name.size() + 2), c.name + "\r\n");   // "Info from Scope"
+    }
+    // M102 is no object of its own: nothing moves, and the reply says why.
+    EXPECT_EQ(move_telescope('m', 102), '1');
+    EXPECT_EQ(move_error, "M102 is not in the catalogue");
+    EXPECT_EQ(comfound, 1);
 }
 }
 

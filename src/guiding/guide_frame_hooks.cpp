@@ -1,0 +1,3 @@
+#include "guide_frame_hooks.h"
+
+GuideFrameHooks guide_frame_hooks;
