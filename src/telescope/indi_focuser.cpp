@@ -25,8 +25,13 @@ public:
             return false;
         DeviceServer& server = *services().device_server;
         speed_ = speed == FocusSpeed::Fast ? 0 : 1;
-        property_ = server.state(device(), RELATIVE) != PropertyState::Missing ? RELATIVE : TIMER;
-        if (server.state(device(), property_) == PropertyState::Missing)
+        // Right after connecting, the device may still be defining its properties.
+        const auto has = [&](const char* property) {
+            return server.state(device(), property) != PropertyState::Missing;
+        };
+        indi_wait_for([&] { return has(RELATIVE) || has(TIMER); }, INDI_ANSWER_WAIT_MS);
+        property_ = has(RELATIVE) ? RELATIVE : TIMER;
+        if (!has(property_))
             return indi_fail("The INDI device \"" + device() + "\" has neither " + RELATIVE + " nor " + TIMER);
         const bool in = direction == FocusDirection::In;
         if (!server.send_switches(device(), "FOCUS_MOTION", {{"FOCUS_INWARD", in}, {"FOCUS_OUTWARD", !in}}) ||
