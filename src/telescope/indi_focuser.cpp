@@ -14,7 +14,10 @@ constexpr const char* RELATIVE = "REL_FOCUS_POSITION";
 constexpr const char* TIMER = "FOCUS_TIMER";
 constexpr const char* ABORT = "FOCUS_ABORT_MOTION";
 
-const std::string& device() { return indi_settings().focuser; }
+const std::string& device()
+{
+    return indi_settings().focuser;
+}
 
 class IndiFocuser : public Focuser {
 public:
@@ -65,10 +68,7 @@ public:
     int position_in_sign() const override { return -1; }
 
 private:
-    int step_ms() const
-    {
-        return property_ == TIMER ? FOCUS_TIMER_PER_BEAT_MS[speed_] : 0;
-    }
+    int step_ms() const { return property_ == TIMER ? FOCUS_TIMER_PER_BEAT_MS[speed_] : 0; }
 
     bool send_step()
     {

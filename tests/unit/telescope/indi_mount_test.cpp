@@ -176,7 +176,8 @@ TEST_F(IndiMountTest, AHeldFocuserMoveGoesOnUntilReleasedAtEitherSpeed)
         EXPECT_NEAR(longer, h.steps_per_second * 1.5, h.steps_per_second * 0.5);
         long_hold[h.speed] = longer;
     }
-    std::printf("focuser held 1.5 s: %d steps slow, %d fast\n", long_hold[FocusSpeed::Slow], long_hold[FocusSpeed::Fast]);
+    std::printf("focuser held 1.5 s: %d steps slow, %d fast\n", long_hold[FocusSpeed::Slow],
+                long_hold[FocusSpeed::Fast]);
     EXPECT_GT(long_hold[FocusSpeed::Fast], 5 * long_hold[FocusSpeed::Slow]);
     // Out goes the other way; the dialog's arrow (start_focus, stop_focus) holds it as well.
     const int in = hold(FocusDirection::In, FocusSpeed::Fast, 300);
