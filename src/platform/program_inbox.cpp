@@ -11,10 +11,11 @@ struct Inbox {
     std::function<void()> waker;
 };
 
+// Never destroyed: a thread may still post while the program's statics end (a beat's timer).
 Inbox& inbox()
 {
-    static Inbox box;
-    return box;
+    static Inbox* box = new Inbox;
+    return *box;
 }
 }
 

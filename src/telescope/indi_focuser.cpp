@@ -67,6 +67,9 @@ public:
     // An INDI focuser moving inward counts its absolute position down.
     int position_in_sign() const override { return -1; }
 
+    // No step follows; the one under way goes on.
+    void end_move() { beat_.reset(); }
+
 private:
     int step_ms() const { return property_ == TIMER ? FOCUS_TIMER_PER_BEAT_MS[speed_] : 0; }
 
@@ -109,8 +112,6 @@ private:
         }
     }
 
-    void end_move() { beat_.reset(); }
-
     std::unique_ptr<ProgramBeat> beat_;
     const char* property_ = RELATIVE;
     int speed_ = 0;
@@ -119,6 +120,11 @@ private:
 };
 
 IndiFocuser indi_focuser;
+}
+
+void end_indi_focuser_move()
+{
+    indi_focuser.end_move();
 }
 
 void choose_focuser()

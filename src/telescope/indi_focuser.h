@@ -14,6 +14,8 @@ constexpr int FOCUS_STEPS_PER_BEAT[2] = {100, 10};
 // A timed step: the whole beat at the fast speed, a quarter of it at the slow one.
 constexpr int FOCUS_TIMER_PER_BEAT_MS[2] = {FOCUS_BEAT_MS, FOCUS_BEAT_MS / 4};
 
+// Ends a move of the INDI focuser still running (the program's reset).
+void end_indi_focuser_move();
 // Puts the INDI focuser in use when the settings name one (with any mount interface), else the
 // LX200 port's again.
 void choose_focuser();

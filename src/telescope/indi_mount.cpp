@@ -7,6 +7,7 @@
 
 #include "commands/messages.h"
 #include "focuser.h"
+#include "indi_focuser.h"
 #include "platform/clock.h"
 #include "platform/device_server.h"
 #include "platform/program_inbox.h"
@@ -303,6 +304,7 @@ bool mount_lost() { return lost; }
 void reset_indi_mount()
 {
     settings = IndiSettings{};   // the settings' start-up values
+    end_indi_focuser_move();
     use_focuser(nullptr);
     last_error.clear();
     goto_target.clear();
