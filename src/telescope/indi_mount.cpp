@@ -239,11 +239,25 @@ bool indi_goto(double ra_hours, double dec_degrees, const std::string& target)
         action.push_back({name, name == "TRACK"});
     if (!action.empty() && !server()->send_switches(settings.mount, "ON_COORD_SET", action))
         return indi_server_gone();
+    run_posted_work();
     const uint64_t before = server()->reports(settings.mount, POINTING);
     if (!server()->send_numbers(settings.mount, POINTING, {{"RA", ra_hours}, {"DEC", dec_degrees}}))
         return indi_server_gone();
+    // The answer: the mount slews (busy), refuses (alert) or is there already. The pointing it
+    // reports on its own while tracking (idle or ok, elsewhere) is no answer.
+    const auto answered = [&] {
+        if (server()->reports(settings.mount, POINTING) == before)
+            return false;
+        if (server()->state(settings.mount, POINTING) != PropertyState::Ok &&
+            server()->state(settings.mount, POINTING) != PropertyState::Idle)
+            return true;
+        const auto ra = server()->number(settings.mount, POINTING, "RA");
+        const auto dec = server()->number(settings.mount, POINTING, "DEC");
+        const double hours_apart = ra ? std::fmod(std::abs(*ra - ra_hours), 24.0) : 24;
+        return ra && dec && std::min(hours_apart, 24 - hours_apart) < 0.001 && std::abs(*dec - dec_degrees) < 0.01;
+    };
     bool gone = false;
-    if (!wait_for([&] { return server()->reports(settings.mount, POINTING) > before; }, INDI_ANSWER_WAIT_MS, &gone))
+    if (!wait_for(answered, INDI_ANSWER_WAIT_MS, &gone))
         return gone ? indi_server_gone() : indi_no_answer(settings.mount, POINTING);
     if (server()->state(settings.mount, POINTING) == PropertyState::Alert)
         return indi_fail("The INDI device " + quoted(settings.mount) + " refused " + POINTING);
