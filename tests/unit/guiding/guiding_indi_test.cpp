@@ -40,6 +40,42 @@ private:
 
 class GuidingIndiTest : public SkyRun {
 protected:
+    // The program on a sky with the simulator keys CONFIG, in real time, its mount on a server of
+    // its own; a second's guide frames and the star mask of 8.
+    void start_on_server(const std::string& config)
+    {
+        start(config);
+        clock_->set_realtime();
+        std::string error;
+        ASSERT_TRUE(server_.start(error)) << error;
+        telescope = 'i';
+        star_mask = 8;
+        exp_range = 's';
+        exp_value = 1;
+        side_settings().set_string("indi_server", server_.address());
+        side_settings().set_string("indi_mount", IndiServerProcess::MOUNT);
+        ASSERT_TRUE(save_side_settings());
+    }
+    // The message boxes of the sessions from here on are noted with their time.
+    void time_the_boxes()
+    {
+        on_session_ = [this](Services& s) {
+            timed_ = std::make_unique<TimedBoxes>(*s.boxes, boxes_seen_);
+            s.boxes = timed_.get();
+        };
+    }
+    // After a fault: the next command connects and pulses, without a new start.
+    void next_command_connects_and_pulses()
+    {
+        comm_check(false);
+        ASSERT_EQ(comfound, 1) << transcript();
+        slewdir = 'n';
+        slew_time = 200;
+        drive_slew();
+        EXPECT_EQ(comfound, 1) << indi_error();
+        EXPECT_FALSE(mount_lost());
+    }
+
     IndiServerProcess server_;
     std::vector<std::pair<std::string, RealTime::time_point>> boxes_seen_;
     std::unique_ptr<TimedBoxes> timed_;
@@ -48,25 +84,12 @@ protected:
 
 TEST_F(GuidingIndiTest, AServerKilledMidGuidingEndsGuidingWithAMessage)
 {
-    start(STILL_SKY + "seeing_fwhm = 3\nmount.drift_x = 0.05\n");
-    clock_->set_realtime();
-    std::string error;
-    ASSERT_TRUE(server_.start(error)) << error;
-    telescope = 'i';
-    star_mask = 8;
-    exp_range = 's';
-    exp_value = 1;
+    ASSERT_NO_FATAL_FAILURE(start_on_server(STILL_SKY + "seeing_fwhm = 3\nmount.drift_x = 0.05\n"));
     slewx = slewy = 2;
     save_settings();
-    side_settings().set_string("indi_server", server_.address());
-    side_settings().set_string("indi_mount", IndiServerProcess::MOUNT);
-    ASSERT_TRUE(save_side_settings());
     picture_and_pick();
 
-    on_session_ = [this](Services& s) {
-        timed_ = std::make_unique<TimedBoxes>(*s.boxes, boxes_seen_);
-        s.boxes = timed_.get();
-    };
+    time_the_boxes();
     RealTime::time_point killed;
     std::thread killer([&] {
         std::this_thread::sleep_for(std::chrono::seconds(4));
@@ -83,41 +106,23 @@ TEST_F(GuidingIndiTest, AServerKilledMidGuidingEndsGuidingWithAMessage)
     EXPECT_EQ(boxes_seen_.back().first, "Guiding Terminated");
     EXPECT_EQ(guiding, 0);
 
-    // A server again later: the next command connects and pulses, without a new start.
+    // A server again later.
+    std::string error;
     ASSERT_TRUE(server_.start(error)) << error;
     side_settings().set_string("indi_server", server_.address());
     ASSERT_TRUE(save_side_settings());
-    comm_check(false);
-    ASSERT_EQ(comfound, 1) << transcript();
-    slewdir = 'n';
-    slew_time = 200;
-    drive_slew();
-    EXPECT_EQ(comfound, 1) << indi_error();
-    EXPECT_FALSE(mount_lost());
+    ASSERT_NO_FATAL_FAILURE(next_command_connects_and_pulses());
 }
 
 TEST_F(GuidingIndiTest, AMountDriverThatHangsMidGuidingEndsGuidingWithAMessageNamingItsProperty)
 {
     // A drift that needs a correction on every frame, so a pulse soon meets the stopped driver.
-    start(STILL_SKY + "seeing_fwhm = 3\nmount.drift_x = 0.5\n");
-    clock_->set_realtime();
-    std::string error;
-    ASSERT_TRUE(server_.start(error)) << error;
-    telescope = 'i';
-    star_mask = 8;
-    exp_range = 's';
-    exp_value = 1;
+    ASSERT_NO_FATAL_FAILURE(start_on_server(STILL_SKY + "seeing_fwhm = 3\nmount.drift_x = 0.5\n"));
     slewx = slewy = 2;
     save_settings();
-    side_settings().set_string("indi_server", server_.address());
-    side_settings().set_string("indi_mount", IndiServerProcess::MOUNT);
-    ASSERT_TRUE(save_side_settings());
     picture_and_pick();
 
-    on_session_ = [this](Services& s) {
-        timed_ = std::make_unique<TimedBoxes>(*s.boxes, boxes_seen_);
-        s.boxes = timed_.get();
-    };
+    time_the_boxes();
     RealTime::time_point stopped;
     bool driver_stopped = false;
     std::thread stopper([&] {
@@ -141,15 +146,9 @@ TEST_F(GuidingIndiTest, AMountDriverThatHangsMidGuidingEndsGuidingWithAMessageNa
     EXPECT_EQ(guiding, 0);
     EXPECT_EQ(comfound, 0);
 
-    // The driver going on again: the next command connects and pulses, without a new start.
+    // The driver going on again.
     ASSERT_TRUE(server_.signal_driver("indi_simulator_telescope", SIGCONT));
-    comm_check(false);
-    ASSERT_EQ(comfound, 1) << transcript();
-    slewdir = 'n';
-    slew_time = 200;
-    drive_slew();
-    EXPECT_EQ(comfound, 1) << indi_error();
-    EXPECT_FALSE(mount_lost());
+    ASSERT_NO_FATAL_FAILURE(next_command_connects_and_pulses());
 }
 
 namespace {
@@ -160,19 +159,9 @@ constexpr double ARCSEC_PER_PIXEL = 206.264806 * 8.6 / 1900;
 
 TEST_F(GuidingIndiTest, TrainingOnTheIndiSimulatorMeasuresItsGuideRateAtThePlateScale)
 {
-    start(STILL_SKY + FOLLOWING_SKY);
-    clock_->set_realtime();
-    std::string error;
-    ASSERT_TRUE(server_.start(error)) << error;
-    telescope = 'i';
-    star_mask = 8;
-    exp_range = 's';
-    exp_value = 1;
+    ASSERT_NO_FATAL_FAILURE(start_on_server(STILL_SKY + FOLLOWING_SKY));
     slewdefault = 1;
     save_settings();
-    side_settings().set_string("indi_server", server_.address());
-    side_settings().set_string("indi_mount", IndiServerProcess::MOUNT);
-    ASSERT_TRUE(save_side_settings());
     comm_check(false);
     ASSERT_EQ(comfound, 1) << transcript();
     // Tracking, a little off the equator.
@@ -197,20 +186,10 @@ TEST_F(GuidingIndiTest, TrainingOnTheIndiSimulatorMeasuresItsGuideRateAtThePlate
 
 TEST_F(GuidingIndiTest, GuidingHoldsTheStarOnTheIndiSimulatorAgainstADrift)
 {
-    start(STILL_SKY + FOLLOWING_SKY);
-    clock_->set_realtime();
-    std::string error;
-    ASSERT_TRUE(server_.start(error)) << error;
-    telescope = 'i';
-    star_mask = 8;
-    exp_range = 's';
-    exp_value = 1;
+    ASSERT_NO_FATAL_FAILURE(start_on_server(STILL_SKY + FOLLOWING_SKY));
     slewx = 8;   // the guide rate at this plate scale, as trained above
     slewy = 4;
     save_settings();
-    side_settings().set_string("indi_server", server_.address());
-    side_settings().set_string("indi_mount", IndiServerProcess::MOUNT);
-    ASSERT_TRUE(save_side_settings());
     comm_check(false);
     ASSERT_EQ(comfound, 1) << transcript();
     // Tracking a little fast in RA and creeping in Dec: 0.3 and 0.2 arc seconds a second.
