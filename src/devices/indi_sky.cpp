@@ -38,6 +38,18 @@ SkyOffset IndiFollowingSky::offset_at(int64_t)
     return last_;
 }
 
-double IndiFollowingSky::focus_position(int64_t t_us) { return base_->focus_position(t_us); }
+double IndiFollowingSky::focus_position(int64_t t_us)
+{
+    const std::string focuser = side_settings().get_string("indi_focuser", "");
+    if (!server_ || focuser.empty())
+        return base_->focus_position(t_us);
+    run_posted_work();
+    const auto steps = server_->number(focuser, "ABS_FOCUS_POSITION", "FOCUS_ABSOLUTE_POSITION");
+    if (!steps)
+        return focus_origin_ ? focus_origin_->second : base_->focus_position(t_us);
+    if (!focus_origin_)
+        focus_origin_ = std::make_pair(*steps, base_->focus_position(t_us));
+    return focus_origin_->second + (*steps - focus_origin_->first);
+}
 double IndiFollowingSky::transparency(int64_t t_us) { return base_->transparency(t_us); }
 SkyPointing IndiFollowingSky::pointing_at(int64_t t_us) { return base_->pointing_at(t_us); }

@@ -61,14 +61,18 @@ MoveResult move_focuser(FocusDirection direction, double steps, const MoveGoesOn
     if (steps <= 0)
         return MoveResult::Done;
     const auto from = focuser.position();
-    if (!focuser.start(direction, FocusSpeed::Slow))
+    // Where the focuser reports its position and makes a move of given steps, one such move;
+    // otherwise a run at the slow speed.
+    const int whole_steps = int(std::lround(steps));
+    const std::optional<bool> exact = from ? focuser.move_exactly(direction, whole_steps) : std::nullopt;
+    if (exact ? !*exact : !focuser.start(direction, FocusSpeed::Slow))
         return MoveResult::Unreachable;
     const int64_t start = clock.ticks();
     bool finished;
     if (from) {
         // A focuser that reports its position moves until it has gone the steps.
         const double way = sign_of(direction) * focuser.position_in_sign();
-        const double target = *from + way * steps;
+        const double target = *from + way * (exact ? whole_steps : steps);
         const auto arrived = [&] {
             const auto now = focuser.position();
             return now && way * (double(*now) - target) >= 0;

@@ -17,6 +17,9 @@ public:
     virtual void stop() = 0;
     // The absolute position in the focuser's steps, when it reports one.
     virtual std::optional<int> position() const { return std::nullopt; }
+    // One move of exactly STEPS where the focuser can make one: nothing when it cannot (the caller
+    // moves it with start and stop), false when it cannot be reached, true when the move is on.
+    virtual std::optional<bool> move_exactly(FocusDirection, int /*steps*/) { return std::nullopt; }
     // Which way a move in takes the reported position: +1 to larger numbers, -1 to smaller.
     virtual int position_in_sign() const { return 1; }
 };

@@ -23,24 +23,29 @@ class IndiFocuser : public Focuser {
 public:
     bool start(FocusDirection direction, FocusSpeed speed) override
     {
-        end_move();
-        if (!indi_connected() && !indi_open(false))
+        if (!ready())
             return false;
-        DeviceServer& server = *services().device_server;
         speed_ = speed == FocusSpeed::Fast ? 0 : 1;
-        // Right after connecting, the device may still be defining its properties.
-        const auto has = [&](const char* property) {
-            return server.state(device(), property) != PropertyState::Missing;
-        };
-        indi_wait_for([&] { return has(RELATIVE) || has(TIMER); }, INDI_ANSWER_WAIT_MS);
         property_ = has(RELATIVE) ? RELATIVE : TIMER;
         if (!has(property_))
             return indi_fail("The INDI device \"" + device() + "\" has neither " + RELATIVE + " nor " + TIMER);
-        const bool in = direction == FocusDirection::In;
-        if (!server.send_switches(device(), "FOCUS_MOTION", {{"FOCUS_INWARD", in}, {"FOCUS_OUTWARD", !in}}) ||
-            !send_step())
+        if (!send_direction(direction) || !send_step())
             return indi_server_gone();
         beat_ = std::make_unique<ProgramBeat>(FOCUS_BEAT_MS, [this] { on_beat(); });
+        return true;
+    }
+
+    // A relative move of all the steps at once, where the device has one.
+    std::optional<bool> move_exactly(FocusDirection direction, int steps) override
+    {
+        if (!ready())
+            return false;
+        if (!has(RELATIVE))
+            return std::nullopt;
+        DeviceServer& server = *services().device_server;
+        if (!send_direction(direction) ||
+            !server.send_numbers(device(), RELATIVE, {{"FOCUS_RELATIVE_POSITION", double(steps)}}))
+            return indi_server_gone();
         return true;
     }
 
@@ -71,6 +76,29 @@ public:
     void end_move() { beat_.reset(); }
 
 private:
+    // No move of the last start goes on; the device connected, its move properties defined (right
+    // after connecting it may still be defining them).
+    bool ready()
+    {
+        end_move();
+        if (!indi_connected() && !indi_open(false))
+            return false;
+        indi_wait_for([&] { return has(RELATIVE) || has(TIMER); }, INDI_ANSWER_WAIT_MS);
+        return true;
+    }
+
+    static bool has(const char* property)
+    {
+        return services().device_server->state(device(), property) != PropertyState::Missing;
+    }
+
+    static bool send_direction(FocusDirection direction)
+    {
+        const bool in = direction == FocusDirection::In;
+        return services().device_server->send_switches(device(), "FOCUS_MOTION",
+                                                       {{"FOCUS_INWARD", in}, {"FOCUS_OUTWARD", !in}});
+    }
+
     int step_ms() const { return property_ == TIMER ? FOCUS_TIMER_PER_BEAT_MS[speed_] : 0; }
 
     bool send_step()

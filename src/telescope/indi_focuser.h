@@ -4,7 +4,8 @@
 // speed's steps, or, for a device without one, a timed move (FOCUS_TIMER). So at most one step is
 // under way when the move stops; stop aborts it where the device can (FOCUS_ABORT_MOTION). A step
 // the device does not answer in time ends the move with a message naming device and property.
-// The position is ABS_FOCUS_POSITION.
+// The position is ABS_FOCUS_POSITION. A move of given steps (autofocus's) is one relative move of
+// them all.
 #pragma once
 #include "focuser.h"
 

@@ -26,6 +26,7 @@
 #include "platform/side_settings.h"
 #include "support/analysis_support.h"
 #include "support/fixture.h"
+#include "support/picture_stars.h"
 #include "platform/event_pump.h"
 
 namespace {
@@ -91,42 +92,11 @@ protected:
         ::unlink(log_path_.c_str());
         out_.str("");
     }
-    // The brightest 5 x 5 sum above the ring around it (which neither a hot pixel nor the sky's
-    // gradient wins) of the picture's points X0 <= x < X1, Y0 <= y < Y1, leaving out those within
-    // 12 samples of AWAY.
-    struct Spot {
-        int x = 0, y = 0;
-    };
-    Spot brightest_star(int x0, int y0, int x1, int y1, Spot away = {-100, -100}) const
-    {
-        long best = -1;
-        Spot at;
-        for (int y = y0; y < y1; y += 2)
-            for (int x = x0; x < x1; x += 2) {
-                if (std::abs(x - away.x) < 12 && std::abs(y - away.y) < 12)
-                    continue;
-                long sum = 0, ring = 0;
-                for (int dy = -5; dy <= 5; ++dy)
-                    for (int dx = -5; dx <= 5; ++dx) {
-                        const long v = image_int[(y + dy) * width1 + x + dx];
-                        if (std::abs(dx) <= 2 && std::abs(dy) <= 2)
-                            sum += v;
-                        else if (std::abs(dx) == 5 || std::abs(dy) == 5)
-                            ring += v;
-                    }
-                sum -= ring * 25 / 40;
-                if (sum > best) {
-                    best = sum;
-                    at = {x, y};
-                }
-            }
-        return at;
-    }
     // As a user does: a picture, and the focus window centred on its brightest star.
     void aim_focus_window()
     {
         run_script("command CmCheckBinnedFrame");
-        const Spot star = brightest_star(70, 40, width1 - 70, height1 - 40);
+        const PictureSpot star = brightest_star(70, 40, width1 - 70, height1 - 40);
         run_script("command CmFocusFrame\nlclick " + std::to_string(star.x) + " " + std::to_string(star.y));
     }
     // The focuser's true position in the last row of the truth log.
@@ -355,8 +325,8 @@ TEST_F(AutofocusSky, ThePickedStarIsMeasuredRatherThanTheBrightest)
     // The focus window on the binned picture: 64 columns by 128 rows, the brightest star at its
     // centre; another star in it is picked.
     const int left = focus_x / 2, top = focus_y;
-    const Spot brightest = brightest_star(left + 8, top + 8, left + 56, top + 120);
-    const Spot other = brightest_star(left + 8, top + 8, left + 56, top + 120, brightest);
+    const PictureSpot brightest = brightest_star(left + 8, top + 8, left + 56, top + 120);
+    const PictureSpot other = brightest_star(left + 8, top + 8, left + 56, top + 120, brightest);
     run_script("command CmPickStar\nlclick " + std::to_string(other.x) + " " + std::to_string(other.y));
     ASSERT_EQ(picked_star, 1);
     run_script("command CmFocusAssistant");

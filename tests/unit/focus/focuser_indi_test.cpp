@@ -2,12 +2,17 @@
 // positions down when moving in), the program's clock following real time.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "files/settings_file.h"
 #include "files/settings_values.h"
+#include "camera/zr_readout.h"
+#include "focus/autofocus.h"
 #include "focus/focuser_position.h"
 #include "platform/side_settings.h"
 #include "support/fixture.h"
 #include "support/indi_server.h"
+#include "support/picture_stars.h"
 #include "telescope/focuser.h"
 #include "telescope/indi_focuser.h"
 #include "telescope/indi_mount.h"
@@ -53,8 +58,48 @@ TEST_F(FocuserIndiTest, MovesOfTheFocusingCodeGoTheStepsAskedWhicheverWayTheFocu
         EXPECT_EQ(move_focuser(direction, 150, [] { return true; }), MoveResult::Done);
         clock_->wait_ms(500);
         const double way = direction == FocusDirection::In ? -1 : 1;
-        // Past the target by the slow step under way at most.
-        EXPECT_NEAR(*focuser_position() - before, way * 150, 2 * FOCUS_STEPS_PER_BEAT[1]);
+        // One relative move of the steps asked: exactly there.
+        EXPECT_EQ(*focuser_position() - before, way * 150);
     }
+}
+
+// The simulated sky's focus following the INDI focuser (sky.follow_indi), 300 steps from best
+// focus at the start; short exposures, the clock being real.
+class AutofocusIndiTest : public FocuserIndiTest {
+protected:
+    void SetUp() override
+    {
+        sim_config_ = "sky.follow_indi = 1\nmount.focus_start = 300\nmount.focus_backlash = 0\n";
+        FocuserIndiTest::SetUp();
+        exp_range = 's';
+        exp_value = 1;
+    }
+};
+
+TEST_F(AutofocusIndiTest, AutofocusThroughTheIndiFocuserEndsAtTheSkysBestFocus)
+{
+    choose_focuser();
+    Focuser& focuser = active_focuser();
+    ASSERT_TRUE(focuser.connect());
+    ASSERT_TRUE(focuser.start(FocusDirection::Out, FocusSpeed::Slow));   // connects the device
+    focuser.stop();
+    clock_->wait_until(clock_->ticks() + 5000, [&] { return !focuser.position(); });
+    ASSERT_TRUE(focuser.position());
+    clock_->wait_ms(500);   // the step under way
+    const int start = *focuser.position();
+    run_script("command CmCheckBinnedFrame");
+    const PictureSpot star = brightest_star(70, 40, width1 - 70, height1 - 40);
+    run_script("command CmFocusFrame\nlclick " + std::to_string(star.x) + " " + std::to_string(star.y));
+
+    run_script("command CmAutofocus");
+    ASSERT_TRUE(last_autofocus());
+    const AutofocusResult& r = *last_autofocus();
+    EXPECT_EQ(r.end, AutofocusEnd::Focused) << r.message;
+    // The sky's focus is 300 steps off at the start position; moving in counts the position down.
+    const double sky_focus = 300 + (*focuser.position() - start);
+    std::printf("INDI autofocus: %d frames, ends %.0f steps from best focus, HFR %.2f -> %.2f\n", r.frames,
+                sky_focus, r.hfr_before, r.hfr_after);
+    EXPECT_NEAR(sky_focus, 0, 10);
+    EXPECT_LT(r.hfr_after, 0.5 * r.hfr_before);
 }
 }
