@@ -38,22 +38,28 @@ protected:
         server_.stop();
         ProgramTest::TearDown();
     }
+    // The INDI focuser in use, its device connected (a slow step does it) and its position
+    // reported, the step under way done.
+    void connect_the_focuser()
+    {
+        choose_focuser();
+        Focuser& focuser = active_focuser();
+        ASSERT_TRUE(focuser.connect());
+        ASSERT_TRUE(focuser.start(FocusDirection::Out, FocusSpeed::Slow));
+        focuser.stop();
+        clock_->wait_until(clock_->ticks() + 5000, [&] { return !focuser.position(); });
+        ASSERT_TRUE(focuser.position());
+        clock_->wait_ms(500);
+    }
     IndiServerProcess server_;
 };
 
 TEST_F(FocuserIndiTest, MovesOfTheFocusingCodeGoTheStepsAskedWhicheverWayTheFocuserCounts)
 {
-    choose_focuser();
-    Focuser& focuser = active_focuser();
-    ASSERT_TRUE(focuser.connect());
-    ASSERT_TRUE(focuser.start(FocusDirection::Out, FocusSpeed::Slow));   // connects the device
-    focuser.stop();
-    clock_->wait_until(clock_->ticks() + 5000, [&] { return !focuser.position(); });
-    ASSERT_TRUE(focuser_position());
+    ASSERT_NO_FATAL_FAILURE(connect_the_focuser());
     EXPECT_EQ(focuser_in_sign(), -1);
     for (const FocusDirection direction : {FocusDirection::In, FocusDirection::Out}) {
         SCOPED_TRACE(direction == FocusDirection::In ? "in" : "out");
-        clock_->wait_ms(500);
         const double before = *focuser_position();
         EXPECT_EQ(move_focuser(direction, 150, [] { return true; }), MoveResult::Done);
         clock_->wait_ms(500);
@@ -78,14 +84,8 @@ protected:
 
 TEST_F(AutofocusIndiTest, AutofocusThroughTheIndiFocuserEndsAtTheSkysBestFocus)
 {
-    choose_focuser();
+    ASSERT_NO_FATAL_FAILURE(connect_the_focuser());
     Focuser& focuser = active_focuser();
-    ASSERT_TRUE(focuser.connect());
-    ASSERT_TRUE(focuser.start(FocusDirection::Out, FocusSpeed::Slow));   // connects the device
-    focuser.stop();
-    clock_->wait_until(clock_->ticks() + 5000, [&] { return !focuser.position(); });
-    ASSERT_TRUE(focuser.position());
-    clock_->wait_ms(500);   // the step under way
     const int start = *focuser.position();
     run_script("command CmCheckBinnedFrame");
     const PictureSpot star = brightest_star(70, 40, width1 - 70, height1 - 40);
