@@ -25,6 +25,17 @@ void show_progress()
         w->ShowValues();
 }
 
+// STAR measured now joins the focus window's history and shows.
+void show_star(TFocusAssistant& w, const StarSize& star)
+{
+    FocusSample sample;
+    sample.t_ms = services().clock->ticks();
+    sample.position = focuser_position();
+    sample.star = star;
+    record_focus_sample(sample);
+    w.ShowValues();
+}
+
 void CmFocusAssistant()
 {
     load_side_settings();   // the focuser's rates and the step of its buttons
@@ -53,14 +64,10 @@ void focus_frame_taken()
     TFocusAssistant* w = focus_assistant();
     if (!w)
         return;
-    FocusSample sample;
-    sample.t_ms = services().clock->ticks();
-    sample.position = focuser_position();
-    sample.star = measure_focus_frame(window_int);
-    if (sample.star.status != StarSizeStatus::Measured)
+    const StarSize star = measure_focus_frame(window_int);
+    if (star.status != StarSizeStatus::Measured)
         focus_star().forget();
-    record_focus_sample(sample);
-    w->ShowValues();
+    show_star(*w, star);
 }
 
 void focus_guide_frame_taken(const PlaneView& frame, int x, int y, bool first)
@@ -75,14 +82,10 @@ void focus_guide_frame_taken(const PlaneView& frame, int x, int y, bool first)
     const bool strayed = !history.empty() && std::hypot(history.back().star.x - x, history.back().star.y - y) > 6;
     if (first || !guide_star.following() || strayed)
         guide_star.follow_at(x, y);
-    FocusSample sample;
-    sample.t_ms = services().clock->ticks();
-    sample.position = focuser_position();
-    sample.star = guide_star.measure(frame, FOCUS_FRAME_ROW_SCALE);
-    if (sample.star.status != StarSizeStatus::Measured)
+    const StarSize star = guide_star.measure(frame, FOCUS_FRAME_ROW_SCALE);
+    if (star.status != StarSizeStatus::Measured)
         guide_star.forget();
-    record_focus_sample(sample);
-    w->ShowValues();
+    show_star(*w, star);
 }
 
 void focus_image_taken()
@@ -92,12 +95,7 @@ void focus_image_taken()
         return;
     // A picture's brightest star, found anew in each (pictures of a sequence may move).
     FocusStar star;
-    FocusSample sample;
-    sample.t_ms = services().clock->ticks();
-    sample.position = focuser_position();
-    sample.star = star.measure({image_int, width1, height1}, 1.0);
-    record_focus_sample(sample);
-    w->ShowValues();
+    show_star(*w, star.measure({image_int, width1, height1}, 1.0));
 }
 
 void reset_focus_module()

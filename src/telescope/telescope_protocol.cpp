@@ -95,11 +95,10 @@ int indi_speed(const std::string& speed_command)
     return 3;
 }
 
-// A GoTo through INDI: the J2000 position precessed to the program's time; '0' as the LX200's
-// reply when the mount took it, '1' when not (its message is shown).
-char indi_move_to(SkyPosition j2000, const std::string& target)
+// A GoTo through INDI to a position of date; '0' as the LX200's reply when the mount took it,
+// '1' when not (its message is shown).
+char indi_move_to_of_date(SkyPosition of_date, const std::string& target)
 {
-    const SkyPosition of_date = precessed_to(j2000, julian_day(now_time()));
     if (!indi_goto(of_date.ra_hours, of_date.dec_degrees, target)) {
         comfound = 0;
         return '1';
@@ -108,19 +107,18 @@ char indi_move_to(SkyPosition j2000, const std::string& target)
     return '0';
 }
 
+// The same to a J2000 position, precessed to the program's time.
+char indi_move_to(SkyPosition j2000, const std::string& target)
+{
+    return indi_move_to_of_date(precessed_to(j2000, julian_day(now_time())), target);
+}
+
 // A planet computed for the program's time, or a Messier or NGC object of the catalogue.
 char indi_move_to_object(char type, short number)
 {
     if (type == 's') {
         const auto planet = planet_position(number, julian_day(now_time()));
-        if (!planet)
-            return '1';
-        if (!indi_goto(planet->ra_hours, planet->dec_degrees, planet_name(number))) {
-            comfound = 0;
-            return '1';
-        }
-        move_error = indi_pointing_text();
-        return '0';
+        return planet ? indi_move_to_of_date(*planet, planet_name(number)) : '1';
     }
     const auto object = type == 'm' ? messier_object(number) : ngc_object(number);
     if (!object) {

@@ -24,13 +24,7 @@ protected:
     void settings()
     {
         neighbour_percent_ = 5;
-        telescope = 'l';
-        slewdefault = 1;
-        star_mask = 8;
-        exp_range = 's';
-        exp_value = 1;
-        focus_stretch = 16;
-        save_settings();
+        guiding_settings('l', 1);
     }
 
     // Spread of the true offset about its mean, sampled every second from FROM_MS to TO_MS.

@@ -28,13 +28,7 @@ class GuideGraphTest : public SkyRun {
 protected:
     void settings()
     {
-        telescope = 'l';
-        slewdefault = 2;
-        star_mask = 8;
-        exp_range = 's';
-        exp_value = 1;
-        focus_stretch = 16;
-        save_settings();
+        guiding_settings('l', 2);
     }
     std::string text(int id) const { return guide_graph_window()->GetText(id); }
 

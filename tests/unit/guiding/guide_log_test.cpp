@@ -40,14 +40,8 @@ class GuideLogTest : public SkyRun {
 protected:
     void settings()
     {
-        telescope = 'l';
-        slewdefault = 2;
-        star_mask = 8;
-        exp_range = 's';
-        exp_value = 1;
-        focus_stretch = 16;
         FITS_Focallen = 40;   // inches: 1016 mm
-        save_settings();
+        guiding_settings('l', 2);
     }
 
     std::vector<std::string> log_lines() const

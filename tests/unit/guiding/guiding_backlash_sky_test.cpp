@@ -53,13 +53,7 @@ protected:
     DecFigures guide_through_reversals(bool compensate)
     {
         start(STILL_SKY + DEC_BACKLASH_SKY);
-        telescope = 'l';
-        slewdefault = 1;
-        star_mask = 8;
-        exp_range = 's';
-        exp_value = 1;
-        focus_stretch = 16;
-        save_settings();
+        guiding_settings('l', 1);
         picture_and_pick();
         run_script("command CmTrainGuide");
         DecFigures f;

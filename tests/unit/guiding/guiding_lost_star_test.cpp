@@ -93,13 +93,7 @@ protected:
         std::snprintf(cloud, sizeof cloud, "sky.cloud_start = %g\nsky.cloud_length = %g\nsky.cloud_transparency = 0\n",
                       start_s, length_s);
         start(STILL_SKY + DRIFTING_SKY + cloud);
-        telescope = interface;
-        slewdefault = 2;
-        star_mask = 8;
-        exp_range = 's';
-        exp_value = 1;
-        focus_stretch = 16;
-        save_settings();
+        guiding_settings(interface, 2);
         picture_and_pick();
         run_script("command CmTrainGuide");
         picture_and_pick();

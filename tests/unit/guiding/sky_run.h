@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "camera/sequence_state.h"
+#include "camera/zr_readout.h"
+#include "files/settings_values.h"
 #include "files/settings_file.h"
 #include "platform/services.h"
 #include "sim/sim_camera.h"
@@ -56,6 +58,18 @@ protected:
 
     // The settings a user sets in the defaults dialog, saved so the port check reads them back.
     void save_settings() { ASSERT_EQ(SaveINIFile(INI_FILE), 0); }
+    // What a user sets to guide: the mount's INTERFACE, the training time (s), the star mask of
+    // 8, guide frames of a second shown without stretch; saved.
+    void guiding_settings(char interface, int training_seconds)
+    {
+        telescope = interface;
+        slewdefault = training_seconds;
+        star_mask = 8;
+        exp_range = 's';
+        exp_value = 1;
+        focus_stretch = 16;
+        save_settings();
+    }
 
     // The least share of a star's peak (per cent) each of its four neighbours holds in a binned
     // picture: a fifth for stars of FWHM 3 px; the default night's sharper stars hold less.
